@@ -1,0 +1,72 @@
+// The arithmetic unit of the running program: its settings, the flags raised
+// since the last check point, and how faults are delivered. The operations that
+// the Solver's expressions use are here, in the namespace qroot; each runs the
+// operation of operations.h and hands its flags to the unit.
+//
+// Fault delivery, chosen at start-up:
+//   Hardware: a fault is recorded and takes effect at the next check point.
+//   Software: a fault takes effect at once, in the faulting operation.
+// The values computed are the same either way.
+#pragma once
+#include "arith/ArithmeticSettings.h"
+#include "arith/Extended.h"
+#include "arith/Single.h"
+#include "arith/operations.h"
+
+namespace qroot::arith {
+
+enum class FaultDelivery { Hardware, Software };
+
+// Hardware delivery where the machine has an x87 unit, unless NO87 asks for
+// software delivery; software delivery everywhere else.
+FaultDelivery chooseFaultDelivery(bool no87Set);
+
+class ArithmeticUnit {
+ public:
+  // Resets the unit: the program settings, no pending flags.
+  void setUp(FaultDelivery delivery);
+
+  FaultDelivery delivery() const { return delivery_; }
+  const ArithmeticSettings& settings() const { return settings_; }
+
+  // Takes the flags of one operation. With software delivery a fault among them
+  // is raised at once; with hardware delivery it waits for checkPoint.
+  void record(ExceptionFlags raised);
+  // Raises the fault among the pending flags, if there is one, and clears them.
+  void checkPoint();
+  // Raises the fault among `raised` at once, whatever the delivery.
+  void raiseNow(ExceptionFlags raised);
+
+ private:
+  ArithmeticSettings settings_{};
+  FaultDelivery delivery_ = FaultDelivery::Software;
+  ExceptionFlags pending_ = 0;
+};
+
+ArithmeticUnit& arithmeticUnit();
+
+}  // namespace qroot::arith
+
+namespace qroot {
+
+// The Solver's inline arithmetic under the unit's settings.
+Extended load(Single value);
+Single store(Extended value);
+Extended operator+(Extended a, Extended b);
+Extended operator-(Extended a, Extended b);
+Extended operator*(Extended a, Extended b);
+Extended operator/(Extended a, Extended b);
+Extended operator-(Extended a);
+
+// The comparison of the Solver: a NaN operand faults at once, so the result is
+// always one of Less, Equal, Greater.
+arith::Relation compare(Extended a, Extended b);
+Extended squareRoot(Extended a);
+// The power operator: base^exponent as 2^(exponent * log2|base|). Its conditions
+// (domain error, singularity, overflow) raise their error codes as it returns.
+Extended power(Extended base, Extended exponent);
+
+// The check point that ends every assignment and every computed print item.
+void checkPoint();
+
+}  // namespace qroot

@@ -1,0 +1,2 @@
+// Exact values of Single and Extended numbers as GMP rationals.
+#include "tests/reference/reference.h"
