@@ -1,0 +1,217 @@
+// formatSingle: the printed forms of the number table, infinities and NaNs, the
+// carry and tie corners, its constant tables recomputed exactly, and a strided
+// sample of all bit patterns against the exact-expansion reference.
+#include <gmp.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "console/formatSingle.h"
+#include "console/formatSingleTables.h"
+#include "tests/reference/formatReference.h"
+
+namespace qroot::console {
+namespace {
+
+struct Case {
+  std::uint32_t bits;
+  const char* text;  // sign position and body
+};
+
+std::string hex(std::uint32_t bits) {
+  char buffer[11];
+  std::snprintf(buffer, sizeof buffer, "0x%08X", bits);
+  return buffer;
+}
+
+std::string format(std::uint32_t bits) { return std::string(formatSingle(Single{bits}).view()); }
+
+void expectTexts(const Case* begin, const Case* end) {
+  for (const Case* c = begin; c != end; ++c) EXPECT_EQ(format(c->bits), c->text) << hex(c->bits);
+}
+
+// Each value is the Single nearest to the decimal shown, or the exact value named.
+constexpr Case numberTable[] = {
+    {0x00000000u, " 0"},             // 0
+    {0x80000000u, " 0"},             // -0
+    {0x3F800000u, " 1"},             // 1
+    {0xBF800000u, "-1"},             // -1
+    {0x3F000000u, " .5"},            // 0.5
+    {0xBF333333u, "-.7"},            // -0.7
+    {0x3EAAAAABu, " .3333333"},      // 1/3 = 0.3333333432...
+    {0x3F2AAAABu, " .6666667"},      // 2/3 = 0.6666666865...
+    {0xC0200000u, "-2.5"},           // -2.5
+    {0x40490FDBu, " 3.141593"},      // 3.14159265
+    {0x42F6E979u, " 123.456"},       // 123.456
+    {0x449A522Bu, " 1234.568"},      // 1234.5678
+    {0x47F12060u, " 123456.8"},      // 123456.75, exact: a tie at the 8th digit
+    {0x47C35000u, " 100000"},        // 100000
+    {0x49742400u, " 1000000"},       // 1000000
+    {0x4996B438u, " 1234567"},       // 1234567
+    {0x4996B43Cu, " 1234568"},       // 1234567.5, exact
+    {0x4B18967Fu, " 9999999"},       // 9999999
+    {0x4B189680u, " 1E+07"},         // 10000000
+    {0x4B3C614Eu, " 1.234568E+07"},  // 12345678
+    {0xCB3C614Eu, "-1.234568E+07"},  // -12345678
+    {0x4B3C6141u, " 1.234567E+07"},  // 12345665, exact: a tie
+    {0x4B3C614Bu, " 1.234568E+07"},  // 12345675, exact: a tie
+    {0x4B800000u, " 1.677722E+07"},  // 16777216
+    {0x501502F9u, " 1E+10"},         // 1E+10
+    {0x7E967698u, " 9.999999E+37"},  // 9.999999E+37
+    {0x7E967699u, " 1E+38"},         // 1E+38
+    {0x7F7FFFFFu, " 3.402823E+38"},  // the largest Single
+    {0x3F800001u, " 1"},             // 1.0000001 = 1.00000011920...
+    {0x3DCCCCCDu, " .1"},            // 0.1 = 0.10000000149...
+    {0x3A83126Fu, " .001"},          // 0.001
+    {0x3B23D70Au, " .0025"},         // 0.0025 = 0.00249999994...
+    {0x3C4A4533u, " .0123456"},      // 0.0123456
+    {0x3C4A457Eu, " 1.234567E-02"},  // 0.01234567
+    {0x3DFCD6DEu, " .1234567"},      // 0.1234567
+    {0x3A800000u, " 9.765625E-04"},  // 1/1024, exact
+    {0x3827C5ACu, " .00004"},        // 0.00004 = 0.0000399999989...
+    {0x3727C5ACu, " .00001"},        // 1E-05 = 0.00000999999974...
+    {0x38D1B717u, " .0001"},         // 9.9999997E-05: the carry runs through all seven digits
+    {0xB58637BDu, "-.000001"},       // -0.000001
+    {0x34A10FB0u, " .0000003"},      // 3E-07
+    {0x33D6BF95u, " .0000001"},      // 1E-07
+    {0x34210FB0u, " 1.5E-07"},       // 1.5E-07
+    {0x3356BF95u, " 5E-08"},         // 5E-08
+    {0xB22BCC77u, "-1E-08"},         // -1E-08
+    {0x00800000u, " 1.175494E-38"},  // the smallest normal Single, 2^-126
+    {0x80000001u, "-1.401298E-45"},  // the smallest denormal, 2^-149, sign bit set
+};
+
+TEST(FormatSingleTest, NumberTable) { expectTexts(std::begin(numberTable), std::end(numberTable)); }
+
+// The body of an infinity or NaN is 1.#INF, 1.#IND (only for 0xFFC00000) or
+// 1.#NAN, after the sign position of its sign bit.
+constexpr Case specials[] = {
+    {0x7F800000u, " 1.#INF"}, {0xFF800000u, "-1.#INF"}, {0xFFC00000u, "-1.#IND"},
+    {0x7FC00000u, " 1.#NAN"}, {0xFFC00001u, "-1.#NAN"}, {0x7F800001u, " 1.#NAN"},
+    {0xFF800001u, "-1.#NAN"}, {0xFFFFFFFFu, "-1.#NAN"}, {0x7FFFFFFFu, " 1.#NAN"},
+};
+
+TEST(FormatSingleTest, InfinitiesAndNaNs) { expectTexts(std::begin(specials), std::end(specials)); }
+
+// A carry through all seven digits lands on the next power of ten in every
+// form; an exact tie rounds up where ties-to-even would not.
+constexpr Case corners[] = {
+    {0x3C23D70Au, " .01"},           // 0.0099999998: carry to a positional .01
+    {0x51BA43B7u, " 1E+11"},         // 99999997952: carry in the exponent form
+    {0x02081CEAu, " 1E-37"},         // 9.99999991E-38
+    {0x3E040000u, " .1289063"},      // 33/256 = .12890625 exactly: a tie below 1
+    {0x00000002u, " 2.802597E-45"},  // denormals
+    {0x007FFFFFu, " 1.175494E-38"},  // the largest denormal
+    {0x4B7FFFFFu, " 1.677722E+07"},  // 16777215
+    {0x4B18967Eu, " 9999998"},       // 9999998
+    {0x3F7FFFFFu, " .9999999"},      // 0.99999994
+    {0x33D6BF94u, " 9.999999E-08"},  // the Single below the nearest to 1E-07
+};
+
+TEST(FormatSingleTest, CarriesTiesAndRangeEnds) { expectTexts(std::begin(corners), std::end(corners)); }
+
+// Around every decade start (the decade of the first digit changes there) the
+// text matches the exact-expansion reference, for both signs.
+TEST(FormatSingleTest, DecadeBoundariesMatchReference) {
+  for (const std::uint32_t start : formatTables::decadeStarts) {
+    for (std::uint32_t bits = start - 2; bits <= start + 2 && bits < 0x7F800000u; ++bits) {
+      for (const std::uint32_t sign : {0u, 0x80000000u}) {
+        EXPECT_EQ(format(bits | sign), reference::formatSingleReference(bits | sign)) << hex(bits | sign);
+      }
+    }
+  }
+}
+
+// Every entry is ceil(10^s / 2^exponent) with exponent = floor(log2 10^s) - 122.
+TEST(FormatSingleTest, ScaledPowersOfTenAreExact) {
+  mpq_t power, scaled;
+  mpz_t ceiling, entry;
+  mpq_inits(power, scaled, nullptr);
+  mpz_inits(ceiling, entry, nullptr);
+  for (int s = formatTables::firstScale; s <= formatTables::lastScale; ++s) {
+    const auto& table =
+        formatTables::scaledPowersOfTen[static_cast<std::size_t>(s - formatTables::firstScale)];
+    mpz_ui_pow_ui(mpq_numref(power), 10, static_cast<unsigned long>(s < 0 ? 0 : s));
+    mpz_ui_pow_ui(mpq_denref(power), 10, static_cast<unsigned long>(s < 0 ? -s : 0));
+    // floor(log2 10^s): the bit-length difference, less one when 2^that exceeds 10^s.
+    long log2 = static_cast<long>(mpz_sizeinbase(mpq_numref(power), 2)) -
+                static_cast<long>(mpz_sizeinbase(mpq_denref(power), 2));
+    mpq_set_ui(scaled, 1, 1);
+    if (log2 >= 0) {
+      mpq_mul_2exp(scaled, scaled, static_cast<mp_bitcnt_t>(log2));
+    } else {
+      mpq_div_2exp(scaled, scaled, static_cast<mp_bitcnt_t>(-log2));
+    }
+    if (mpq_cmp(scaled, power) > 0) --log2;
+    EXPECT_EQ(table.exponent, log2 - 122) << "10^" << s;
+    if (table.exponent >= 0) {
+      mpq_div_2exp(scaled, power, static_cast<mp_bitcnt_t>(table.exponent));
+    } else {
+      mpq_mul_2exp(scaled, power, static_cast<mp_bitcnt_t>(-table.exponent));
+    }
+    mpz_cdiv_q(ceiling, mpq_numref(scaled), mpq_denref(scaled));
+    mpz_set_ui(entry, table.hi);
+    mpz_mul_2exp(entry, entry, 64);
+    mpz_add_ui(entry, entry, table.lo);
+    EXPECT_EQ(mpz_cmp(entry, ceiling), 0) << "10^" << s;
+    EXPECT_EQ(mpz_sizeinbase(entry, 2), 123u) << "10^" << s;
+  }
+  mpq_clears(power, scaled, nullptr);
+  mpz_clears(ceiling, entry, nullptr);
+}
+
+// The exact value of a positive finite Single.
+void singleValue(mpq_t value, std::uint32_t bits) {
+  const std::uint32_t biased = bits >> 23, fraction = bits & 0x7FFFFFu;
+  mpq_set_ui(value, biased == 0 ? fraction : fraction | 0x800000u, 1);
+  const int exponent = biased == 0 ? -149 : static_cast<int>(biased) - 150;
+  if (exponent >= 0) {
+    mpq_mul_2exp(value, value, static_cast<mp_bitcnt_t>(exponent));
+  } else {
+    mpq_div_2exp(value, value, static_cast<mp_bitcnt_t>(-exponent));
+  }
+}
+
+// Every entry is the first positive pattern whose value is at least 10^j.
+TEST(FormatSingleTest, DecadeStartsAreExact) {
+  mpq_t power, value;
+  mpq_inits(power, value, nullptr);
+  for (int j = formatTables::firstDecade; j <= formatTables::lastDecade; ++j) {
+    mpz_ui_pow_ui(mpq_numref(power), 10, static_cast<unsigned long>(j < 0 ? 0 : j));
+    mpz_ui_pow_ui(mpq_denref(power), 10, static_cast<unsigned long>(j < 0 ? -j : 0));
+    std::uint32_t low = 0, high = 0x7F800000u;  // infinity stands above every power
+    while (low < high) {
+      const std::uint32_t middle = low + (high - low) / 2;
+      singleValue(value, middle);
+      if (mpq_cmp(value, power) >= 0) {
+        high = middle;
+      } else {
+        low = middle + 1;
+      }
+    }
+    EXPECT_EQ(formatTables::decadeStarts[static_cast<std::size_t>(j - formatTables::firstDecade)], low)
+        << "10^" << j;
+  }
+  mpq_clears(power, value, nullptr);
+}
+
+// Every 53rd of all 2^32 patterns against the reference (the stride is odd and
+// prime, so the sample meets every exponent and sign); the sweep checks the rest.
+TEST(FormatSingleTest, StridedSampleMatchesReference) {
+  constexpr std::uint64_t stride = 53;
+  int failures = 0;
+  for (std::uint64_t bits = 0; bits < (std::uint64_t{1} << 32) && failures < 10; bits += stride) {
+    const auto pattern = static_cast<std::uint32_t>(bits);
+    const std::string expected = reference::formatSingleReference(pattern);
+    const std::string actual = format(pattern);
+    if (actual != expected) {
+      ++failures;
+      ADD_FAILURE() << hex(pattern) << ": formatSingle \"" << actual << "\", reference \"" << expected << '"';
+    }
+  }
+}
+
+}  // namespace
+}  // namespace qroot::console
