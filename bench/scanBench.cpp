@@ -1,0 +1,73 @@
+// scanNumber beside std::from_chars<float> and strtof on the same decimal texts:
+// random finite floats printed with %.7g (as typed: short) and %.9g (enough to
+// round-trip), half each, shuffled.
+#include <benchmark/benchmark.h>
+
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "console/scanNumber.h"
+
+namespace {
+
+const std::vector<std::string>& decimalTexts() {
+  static const std::vector<std::string> texts = [] {
+    std::mt19937 random(1224);
+    std::vector<std::string> result;
+    while (result.size() < 4096) {
+      const std::uint32_t bits = static_cast<std::uint32_t>(random());
+      float value = 0;
+      std::memcpy(&value, &bits, sizeof value);
+      // Magnitudes a user types: 1e-10 to 1e10, so that neither side hits
+      // its overflow or underflow path.
+      const float magnitude = value < 0 ? -value : value;
+      if (!(magnitude >= 1e-10f && magnitude <= 1e10f)) continue;
+      char text[32];
+      std::snprintf(text, sizeof text, result.size() % 2 == 0 ? "%.7g" : "%.9g", static_cast<double>(value));
+      result.emplace_back(text);
+    }
+    return result;
+  }();
+  return texts;
+}
+
+void scanNumberDecimal(benchmark::State& state) {
+  const auto& texts = decimalTexts();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(qroot::console::scanNumber(texts[i], 0));
+    i = (i + 1) % texts.size();
+  }
+}
+BENCHMARK(scanNumberDecimal);
+
+void fromCharsFloat(benchmark::State& state) {
+  const auto& texts = decimalTexts();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    float value = 0;
+    const std::string& text = texts[i];
+    benchmark::DoNotOptimize(std::from_chars(text.data(), text.data() + text.size(), value));
+    benchmark::DoNotOptimize(value);
+    i = (i + 1) % texts.size();
+  }
+}
+BENCHMARK(fromCharsFloat);
+
+void strtofDecimal(benchmark::State& state) {
+  const auto& texts = decimalTexts();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(std::strtof(texts[i].c_str(), nullptr));
+    i = (i + 1) % texts.size();
+  }
+}
+BENCHMARK(strtofDecimal);
+
+}  // namespace

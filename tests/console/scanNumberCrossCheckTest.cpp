@@ -1,0 +1,213 @@
+// scanNumber against the x87 unit: random decimal texts whose significand M and
+// decimal exponent e the test derives on its own, scaled by the hardware with
+// the same factors (FMUL at 64-bit precision), then FST m64, FLD m64, FST m32.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "console/powersOfTen.h"
+#include "console/scanNumber.h"
+#include "runtime/raiseError.h"
+#include "tests/x87/x87.h"
+
+namespace qroot::console {
+namespace {
+
+#ifdef QROOT_HAVE_X87
+
+std::string value(std::uint32_t bits, std::size_t stop) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%08X stop %zu", static_cast<unsigned>(bits), stop);
+  return text;
+}
+
+std::string scan(const std::string& line) {
+  try {
+    const ScanResult result = scanNumber(line, 0);
+    return value(result.value.bits, result.stop);
+  } catch (const RaisedError& error) {
+    return "error " + std::to_string(static_cast<int>(error.code));
+  }
+}
+
+// A decimal text with the significand M and the decimal exponent e it stands
+// for, derived from its pieces: the digit string without its leading zeros has
+// n digits, M is its first 18 digits padded with zeros to 18, and the value is
+// M * 10^e with e = (n - 18) + (digits before the point - all digits) +- X.
+struct DecimalText {
+  std::string text;
+  std::uint64_t m = 0;
+  std::int64_t e = 0;
+  bool negative = false;
+};
+
+class TextMaker {
+ public:
+  explicit TextMaker(std::uint64_t seed) : random_(seed) {}
+
+  DecimalText make() {
+    const Digits digits = makeDigits();
+    DecimalText result;
+    result.negative = chance(3);
+    const std::size_t length = digits.text.size();
+    const std::size_t point = chance(4) ? length : below(length + 1);
+    const bool writePoint = point != length || chance(5);
+
+    const std::size_t zeros = digits.text.find_first_not_of('0');
+    const std::size_t n = zeros == std::string::npos ? 0 : length - zeros;
+    for (std::size_t i = 0; i < 18; ++i) {
+      const char d = zeros != std::string::npos && zeros + i < length ? digits.text[zeros + i] : '0';
+      result.m = result.m * 10u + static_cast<unsigned>(d - '0');
+    }
+    const auto pointShift = static_cast<std::int64_t>(point) - static_cast<std::int64_t>(length);
+    const std::int64_t base = static_cast<std::int64_t>(n) - 18 + pointShift;
+
+    std::int64_t x = 0;
+    if (digits.scaled && !chance(8)) {
+      x = digits.scale - pointShift;  // keeps the value the digits were made for
+    } else {
+      // A decimal exponent mostly where a Single lives, else across the whole
+      // range and a bit beyond.
+      x = (chance(2) ? -20 + signedBelow(50) : -15 + signedBelow(345)) - base;
+    }
+    if (chance(50)) x = x < 0 ? x - 40000 : x + 40000;  // beyond the held 32767
+    std::string exponent;
+    if (x != 0 || chance(2)) {
+      exponent += "EeDd"[below(4)];
+      if (x < 0) {
+        exponent += '-';
+      } else if (chance(3)) {
+        exponent += '+';
+      }
+      exponent += std::to_string(x < 0 ? -x : x);
+    }
+    const std::int64_t held = std::min<std::int64_t>(x < 0 ? -x : x, 32767);
+    result.e = base + (x < 0 ? -held : held);
+
+    std::string plain = result.negative ? "-" : (chance(8) ? "+" : "");
+    plain += digits.text.substr(0, point);
+    if (writePoint) plain += '.';
+    plain += digits.text.substr(point);
+    plain += exponent;
+    if (chance(8)) plain += "!#"[below(2)];
+    result.text = chance(10) ? withBlanks(plain) : plain;
+    return result;
+  }
+
+ private:
+  // A digit string, and for printed values the power of ten that the digits,
+  // read as an integer, are to be multiplied by.
+  struct Digits {
+    std::string text;
+    bool scaled = false;
+    std::int64_t scale = 0;
+  };
+
+  // Random digits; or the digits of the middle between two Singles, where the
+  // binary64 step makes a tie for the Single; or those of a random binary64
+  // value, denormals and the largest included. Printed values get 14 to 23
+  // digits and sometimes a changed last digit.
+  Digits makeDigits() {
+    Digits digits;
+    digits.text.assign(below(4), '0');
+    const std::uint64_t kind = random_() % 3;
+    if (kind == 2) {
+      const std::size_t count = chance(8) ? 1 + below(40) : 1 + below(20);
+      for (std::size_t i = 0; i < count; ++i) digits.text += static_cast<char>('0' + below(10));
+      return digits;
+    }
+    double printed = 0;
+    if (kind == 0) {
+      std::uint32_t bits = static_cast<std::uint32_t>(below(0x7F7FFFFF));
+      float low = 0, high = 0;
+      std::memcpy(&low, &bits, sizeof low);
+      ++bits;
+      std::memcpy(&high, &bits, sizeof high);
+      printed = (static_cast<double>(low) + static_cast<double>(high)) / 2;
+    } else {
+      const std::uint64_t bits = random_() % 0x7FF0000000000000u;
+      std::memcpy(&printed, &bits, sizeof printed);
+    }
+    const int fractionDigits = static_cast<int>(13 + below(10));
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*e", fractionDigits, printed);
+    const char* p = text;
+    for (; *p != '\0' && *p != 'e'; ++p) {
+      if (*p >= '0' && *p <= '9') digits.text += *p;
+    }
+    if (chance(2)) digits.text.back() = static_cast<char>('0' + below(10));
+    digits.scaled = true;
+    digits.scale = std::stoll(p + 1) - fractionDigits;
+    return digits;
+  }
+
+  std::string withBlanks(const std::string& plain) {
+    std::string spaced;
+    for (const char c : plain) {
+      if (c == '!' || c == '#' || chance(3)) spaced += " \t\r\n"[below(4)];
+      spaced += c;
+    }
+    return spaced;
+  }
+
+  bool chance(std::uint64_t oneIn) { return random_() % oneIn == 0; }
+  std::size_t below(std::size_t bound) { return static_cast<std::size_t>(random_() % bound); }
+  std::int64_t signedBelow(std::int64_t bound) {
+    return static_cast<std::int64_t>(random_() % static_cast<std::uint64_t>(2 * bound + 1)) - bound;
+  }
+
+  std::mt19937_64 random_;
+};
+
+// M * 10^e by the hardware, in the reader's steps.
+std::string hardwareValue(const DecimalText& t) {
+  if (t.m == 0) return value(0, t.text.size());
+  const std::int64_t e = std::clamp<std::int64_t>(t.e, -346, 314);
+  const int shift = __builtin_clzll(t.m);
+  Extended v = Extended::fromParts(false, static_cast<std::uint16_t>(16383 + 63 - shift), t.m << shift);
+  const PowerOfTenSteps& steps = e < 0 ? powersOfTen.negative : powersOfTen.positive;
+  const auto magnitude = static_cast<unsigned>(e < 0 ? -e : e);
+  if ((magnitude & 7u) != 0) v = x87::fmul(v, steps.units[(magnitude & 7u) - 1]).value;
+  if (((magnitude >> 3) & 7u) != 0) v = x87::fmul(v, steps.eights[((magnitude >> 3) & 7u) - 1]).value;
+  if ((magnitude >> 6) != 0) v = x87::fmul(v, steps.sixtyFours[(magnitude >> 6) - 1]).value;
+
+  const Extended limit = Extended::fromParts(false, 0x43FE, 0xFFFFFFFFFFFFF800u);
+  const arith::Relation relation = x87::fcom(v, limit).value;
+  if (relation == arith::Relation::Greater || relation == arith::Relation::Equal) return "error 6";
+  const std::uint64_t binary64 = x87::fstBinary64(v).value;
+  const x87::Result<Single> single = x87::fstSingle(x87::fldBinary64(binary64).value);
+  if ((single.flags & arith::flag::overflow) != 0) return "error 6";
+  return value(single.value.bits | (t.negative ? 0x80000000u : 0u), t.text.size());
+}
+
+TEST(ScanNumberCrossCheck, RandomTextsAgreeWithTheHardware) {
+  TextMaker maker(0x5CA7);
+  int failures = 0;
+  for (int i = 0; i < 400000 && failures < 20; ++i) {
+    const DecimalText t = maker.make();
+    const std::string expected = hardwareValue(t);
+    const std::string actual = scan(t.text);
+    if (actual != expected) {
+      ++failures;
+      ADD_FAILURE() << "text \"" << t.text << "\" (M " << t.m << ", e " << t.e << "): got " << actual
+                    << ", hardware " << expected;
+    }
+  }
+}
+
+#else
+
+TEST(ScanNumberCrossCheck, RandomTextsAgreeWithTheHardware) {
+  GTEST_SKIP() << "no x87 unit on this machine: the hardware cross-check of scanNumber needs one";
+}
+
+#endif
+
+}  // namespace
+}  // namespace qroot::console
