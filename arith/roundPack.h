@@ -1,20 +1,70 @@
-// The one exit through which every rounded Extended result leaves arith/.
+// The one exit through which every rounded result leaves arith/: roundPack for
+// Extended results, roundPackNarrow for the stores to the binary32 and binary64
+// formats. Both round to nearest, ties to even, once, and raise precision,
+// underflow and overflow here and nowhere else.
+//
+// Tininess is detected after rounding, as the x87 does: a result is tiny when
+// it would lie below the smallest normal number even if the exponent range were
+// unbounded. Underflow is raised for a tiny result that is also inexact.
 #pragma once
+#include <cstdint>
+
 #include "arith/ExceptionFlags.h"
 #include "arith/Extended.h"
 
 namespace qroot::arith {
 
+// roundPack for an exponent outside 1..0x7FFD or a significand without bit 63:
+// normalise, denormalise, overflow, or pack a zero.
+Extended roundPackBeyondNormal(bool sign, std::int32_t exponent, std::uint64_t significand, std::uint64_t extra,
+                               ExceptionFlags& flags);
+
 // Rounds the value  (-1)^sign * (significand + extra / 2^64) * 2^(exponent - 16383 - 63)
 // to a 64-bit significand, to nearest, ties to even, and packs it.
-// `significand` is normalised (bit 63 set) unless the whole value is zero;
+// `significand` is normalised (bit 63 set) unless the whole value is zero (an
+// unnormalised one is normalised first, on the slow path);
 // `extra` holds the bits below it: its bit 63 is the half-unit, any other set
 // bit makes the value lie above that (a jammed sticky bit is enough).
 // `exponent` may lie outside 1..0x7FFE: a result below the normal range is
 // denormalised (gradual underflow: underflow is raised when the result is tiny
 // and inexact), one beyond it becomes infinity with overflow and precision.
 // Any inexact result raises precision.
-Extended roundPack(bool sign, std::int32_t exponent, std::uint64_t significand, std::uint64_t extra,
-                   ExceptionFlags& flags);
+inline Extended roundPack(bool sign, std::int32_t exponent, std::uint64_t significand, std::uint64_t extra,
+                          ExceptionFlags& flags) {
+  // In 1..0x7FFD a carry out of the significand still leaves a normal number.
+  if (static_cast<std::uint32_t>(exponent - 1) >= 0x7FFDu || (significand & Extended::integerBit) == 0) {
+    return roundPackBeyondNormal(sign, exponent, significand, extra, flags);
+  }
+  if (extra != 0) {
+    flags |= flag::precision;
+    constexpr std::uint64_t half = 0x8000000000000000u;
+    if (extra > half || (extra == half && (significand & 1u) != 0)) {
+      if (++significand == 0) {
+        significand = Extended::integerBit;
+        ++exponent;
+      }
+    }
+  }
+  return Extended{significand, static_cast<std::uint16_t>((sign ? 0x8000u : 0u) | static_cast<std::uint32_t>(exponent))};
+}
+
+// A storage format narrower than Extended: binary32 or binary64.
+struct NarrowFormat {
+  int precision;     // significand bits, the hidden bit included
+  int exponentBits;  // width of the exponent field; the sign bit lies above it
+
+  constexpr std::int32_t exponentBias() const { return (1 << (exponentBits - 1)) - 1; }
+  constexpr std::int32_t infinityExponent() const { return (1 << exponentBits) - 1; }
+  constexpr int signPosition() const { return precision - 1 + exponentBits; }
+};
+inline constexpr NarrowFormat binary32Format{24, 8};
+inline constexpr NarrowFormat binary64Format{53, 11};
+
+// Rounds  (-1)^sign * significand / 2^63 * 2^(exponent - format.exponentBias())
+// to `format` and returns its bits (in the low bits of the result).
+// `significand` is normalised (bit 63 set); `exponent` may lie anywhere, below
+// the normal range the result is denormalised and beyond it becomes infinity.
+std::uint64_t roundPackNarrow(const NarrowFormat& format, bool sign, std::int32_t exponent, std::uint64_t significand,
+                              ExceptionFlags& flags);
 
 }  // namespace qroot::arith
