@@ -1,0 +1,75 @@
+// FADD and FSUB: a + b and a - b, the exact sum rounded once.
+// An exact zero sum is +0, except that -0 + -0 (and -0 - +0) is -0.
+#include <utility>
+
+#include "arith/operands.h"
+#include "arith/operations.h"
+#include "arith/roundPack.h"
+
+namespace qroot::arith {
+namespace {
+
+// |x| + |y| with the given sign.
+Extended addMagnitudes(bool sign, Normalised x, Normalised y, ExceptionFlags& flags) {
+  if (x.exponent < y.exponent) std::swap(x, y);
+  const UInt128 aligned = shiftRightJam128(UInt128{y.significand, 0}, static_cast<std::uint32_t>(x.exponent - y.exponent));
+  std::uint64_t sum = x.significand + aligned.hi;
+  std::uint64_t extra = aligned.lo;
+  std::int32_t exponent = x.exponent;
+  if (sum < x.significand) {
+    // The carry out of bit 63 becomes the new integer bit; jam what falls off.
+    extra = (sum << 63) | (extra >> 1) | (extra & 1u);
+    sum = Extended::integerBit | (sum >> 1);
+    ++exponent;
+  }
+  return roundPack(sign, exponent, sum, extra, flags);
+}
+
+// |x| - |y|, where x carries the sign `sign`.
+Extended subtractMagnitudes(bool sign, Normalised x, Normalised y, ExceptionFlags& flags) {
+  if (x.exponent < y.exponent || (x.exponent == y.exponent && x.significand < y.significand)) {
+    std::swap(x, y);
+    sign = !sign;
+  } else if (x.exponent == y.exponent && x.significand == y.significand) {
+    return signedZero(false);
+  }
+  const UInt128 aligned = shiftRightJam128(UInt128{y.significand, 0}, static_cast<std::uint32_t>(x.exponent - y.exponent));
+  const UInt128 difference = subtract128(UInt128{x.significand, 0}, aligned);
+  const int shift = difference.hi != 0 ? countLeadingZeros64(difference.hi) : 64 + countLeadingZeros64(difference.lo);
+  const UInt128 normalised = shiftLeft128(difference, shift);
+  return roundPack(sign, x.exponent - shift, normalised.hi, normalised.lo, flags);
+}
+
+// a + b, with the sign of b taken as `signB`.
+Extended addSigned(Extended a, Extended b, bool signB, ExceptionFlags& flags) {
+  const bool signA = a.sign();
+  if (isSpecial(a) || isSpecial(b)) [[unlikely]] {
+    if (isNaNOrUnsupported(a) || isNaNOrUnsupported(b)) return propagateNaN(a, b, flags);
+    if (a.isDenormal() || b.isDenormal()) flags |= flag::denormal;
+    if (a.isInfinity() && b.isInfinity() && signA != signB) {
+      flags |= flag::invalid;
+      return indefiniteNaN;
+    }
+    return signedInfinity(a.isInfinity() ? signA : signB);
+  }
+  if (a.biasedExponent() == 0 || b.biasedExponent() == 0) [[unlikely]] {
+    if (a.isDenormal() || b.isDenormal()) flags |= flag::denormal;
+    if (a.isZero() && b.isZero()) return signedZero(signA && signB);
+    // The sum with a zero is the other operand, packed in its canonical form.
+    if (a.isZero() || b.isZero()) {
+      const bool sign = a.isZero() ? signB : signA;
+      const Normalised n = normalise(a.isZero() ? b : a);
+      return roundPack(sign, n.exponent, n.significand, 0, flags);
+    }
+  }
+  const Normalised x = normalise(a), y = normalise(b);
+  return signA == signB ? addMagnitudes(signA, x, y, flags) : subtractMagnitudes(signA, x, y, flags);
+}
+
+}  // namespace
+
+Extended add(Extended a, Extended b, ExceptionFlags& flags) { return addSigned(a, b, b.sign(), flags); }
+
+Extended subtract(Extended a, Extended b, ExceptionFlags& flags) { return addSigned(a, b, !b.sign(), flags); }
+
+}  // namespace qroot::arith

@@ -1,0 +1,49 @@
+// FDIV: a / b. One 128-by-64-bit division gives the 64-bit quotient; its
+// remainder, set against the divisor, tells whether the exact quotient lies
+// below, on or above the half-unit for rounding.
+#include "arith/operands.h"
+#include "arith/operations.h"
+#include "arith/roundPack.h"
+
+namespace qroot::arith {
+
+Extended divide(Extended a, Extended b, ExceptionFlags& flags) {
+  const bool sign = a.sign() != b.sign();
+  if (isSpecial(a) || isSpecial(b)) [[unlikely]] {
+    if (isNaNOrUnsupported(a) || isNaNOrUnsupported(b)) return propagateNaN(a, b, flags);
+    if (a.isInfinity() && b.isInfinity()) {
+      flags |= flag::invalid;
+      return indefiniteNaN;
+    }
+    if (a.isDenormal() || b.isDenormal()) flags |= flag::denormal;
+    return a.isInfinity() ? signedInfinity(sign) : signedZero(sign);  // infinity / x, or x / infinity
+  }
+  if (a.biasedExponent() == 0 || b.biasedExponent() == 0) [[unlikely]] {
+    if (b.isZero()) {
+      // 0 / 0 is invalid; any other number / 0 divides by zero (no denormal flag).
+      flags |= a.isZero() ? flag::invalid : flag::zeroDivide;
+      return a.isZero() ? indefiniteNaN : signedInfinity(sign);
+    }
+    if (a.isDenormal() || b.isDenormal()) flags |= flag::denormal;
+    if (a.isZero()) return signedZero(sign);
+  }
+  const Normalised x = normalise(a), y = normalise(b);
+  // Scale the dividend so that the quotient lies in [2^63, 2^64).
+  std::int32_t exponent = x.exponent - y.exponent + Extended::exponentBias;
+  UInt128 dividend{x.significand, 0};
+  if (x.significand < y.significand) {
+    --exponent;
+  } else {
+    dividend = UInt128{x.significand >> 1, x.significand << 63};
+  }
+  const QuotientRemainder64 qr = divide128By64(dividend, y.significand);
+  // The remainder against half the divisor: above, exactly on, or below the half-unit.
+  std::uint64_t extra = 0;
+  if (qr.remainder != 0) {
+    const std::uint64_t complement = y.significand - qr.remainder;
+    extra = qr.remainder > complement ? 0x8000000000000001u : qr.remainder == complement ? 0x8000000000000000u : 1u;
+  }
+  return roundPack(sign, exponent, qr.quotient, extra, flags);
+}
+
+}  // namespace qroot::arith

@@ -1,0 +1,34 @@
+// FMUL: a * b, the exact 128-bit product of the significands rounded once.
+#include "arith/operands.h"
+#include "arith/operations.h"
+#include "arith/roundPack.h"
+
+namespace qroot::arith {
+
+Extended multiply(Extended a, Extended b, ExceptionFlags& flags) {
+  const bool sign = a.sign() != b.sign();
+  if (isSpecial(a) || isSpecial(b)) [[unlikely]] {
+    if (isNaNOrUnsupported(a) || isNaNOrUnsupported(b)) return propagateNaN(a, b, flags);
+    if (a.isZero() || b.isZero()) {  // infinity * 0
+      flags |= flag::invalid;
+      return indefiniteNaN;
+    }
+    if (a.isDenormal() || b.isDenormal()) flags |= flag::denormal;
+    return signedInfinity(sign);
+  }
+  if (a.biasedExponent() == 0 || b.biasedExponent() == 0) [[unlikely]] {
+    if (a.isDenormal() || b.isDenormal()) flags |= flag::denormal;
+    if (a.isZero() || b.isZero()) return signedZero(sign);
+  }
+  const Normalised x = normalise(a), y = normalise(b);
+  const UInt128 product = multiply64To128(x.significand, y.significand);
+  // The product of two significands in [2^63, 2^64) lies in [2^126, 2^128).
+  std::int32_t exponent = x.exponent + y.exponent - Extended::exponentBias + 1;
+  if ((product.hi & Extended::integerBit) == 0) {
+    const UInt128 normalised = shiftLeft128(product, 1);
+    return roundPack(sign, exponent - 1, normalised.hi, normalised.lo, flags);
+  }
+  return roundPack(sign, exponent, product.hi, product.lo, flags);
+}
+
+}  // namespace qroot::arith
