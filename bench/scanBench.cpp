@@ -20,7 +20,7 @@ const std::vector<std::string>& decimalTexts() {
   static const std::vector<std::string> texts = [] {
     std::mt19937 random(1224);
     std::vector<std::string> result;
-    while (result.size() < 4096) {
+    while (result.size() < 4096) {  // a power of two: the loops wrap with a mask
       const std::uint32_t bits = static_cast<std::uint32_t>(random());
       float value = 0;
       std::memcpy(&value, &bits, sizeof value);
@@ -42,7 +42,7 @@ void scanNumberDecimal(benchmark::State& state) {
   std::size_t i = 0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(qroot::console::scanNumber(texts[i], 0));
-    i = (i + 1) % texts.size();
+    i = (i + 1) & (texts.size() - 1);
   }
 }
 BENCHMARK(scanNumberDecimal);
@@ -55,7 +55,7 @@ void fromCharsFloat(benchmark::State& state) {
     const std::string& text = texts[i];
     benchmark::DoNotOptimize(std::from_chars(text.data(), text.data() + text.size(), value));
     benchmark::DoNotOptimize(value);
-    i = (i + 1) % texts.size();
+    i = (i + 1) & (texts.size() - 1);
   }
 }
 BENCHMARK(fromCharsFloat);
@@ -65,7 +65,7 @@ void strtofDecimal(benchmark::State& state) {
   std::size_t i = 0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(std::strtof(texts[i].c_str(), nullptr));
-    i = (i + 1) % texts.size();
+    i = (i + 1) & (texts.size() - 1);
   }
 }
 BENCHMARK(strtofDecimal);

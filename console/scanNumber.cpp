@@ -7,7 +7,9 @@
 // may follow either; % and & demand an integer literal.
 #include "console/scanNumber.h"
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "arith/ExceptionFlags.h"
 #include "arith/Extended.h"
@@ -64,118 +66,184 @@ constexpr bool isDecimalBlank(unsigned char c) { return c == ' ' || c == '\t' ||
 
 constexpr bool isTypeSuffix(unsigned char c) { return c == '!' || c == '#' || c == '%' || c == '&'; }
 
-// The line with the end of the line as a character of its own (-1), which
-// belongs to no number.
-class LineReader {
- public:
-  LineReader(std::string_view line, std::size_t place) : line_(line), place_(place < line.size() ? place : line.size()) {}
+constexpr std::uint64_t byteSwap(std::uint64_t word) {
+  std::uint64_t swapped = 0;
+  for (int i = 0; i < 8; ++i) swapped = (swapped << 8) | ((word >> (8 * i)) & 0xFFu);
+  return swapped;
+}
 
-  int peek() const { return place_ < line_.size() ? static_cast<unsigned char>(line_[place_]) : -1; }
-  void advance() { ++place_; }
-  std::size_t place() const { return place_; }
+// The line as bytes; every read is checked against its end, which belongs to
+// no number.
+struct Line {
+  const char* bytes;
+  std::size_t size;
 
-  // Moves to the next character that is not a decimal blank.
-  void skipDecimalBlanks() {
-    while (place_ < line_.size() && isDecimalBlank(static_cast<unsigned char>(line_[place_]))) ++place_;
+  unsigned char at(std::size_t place) const { return static_cast<unsigned char>(bytes[place]); }
+  // The first place from `place` on that holds no decimal blank.
+  std::size_t skipDecimalBlanks(std::size_t place) const {
+    while (place < size && isDecimalBlank(at(place))) ++place;
+    return place;
   }
-  // Moves past the current character and then past any decimal blanks.
-  void advanceDecimal() {
-    ++place_;
-    skipDecimalBlanks();
+  // The eight bytes from `place` on (place + 8 <= size), the first in the
+  // lowest byte.
+  std::uint64_t eightBytes(std::size_t place) const {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes + place, sizeof word);
+    if constexpr (std::endian::native == std::endian::big) word = byteSwap(word);
+    return word;
   }
-  // Step 1 of every field: spaces, tabs and line feeds (not carriage returns).
-  void skipLeadingBlanks() {
-    while (place_ < line_.size()) {
-      const char c = line_[place_];
-      if (c != ' ' && c != '\t' && c != '\n') break;
-      ++place_;
-    }
-  }
-
- private:
-  std::string_view line_;
-  std::size_t place_;
 };
 
-// The state of a decimal number while it is read.
+// Whether all eight bytes of a word are decimal digits. Adding 0x46 sets the
+// high bit of a byte above '9', subtracting 0x30 that of one below '0' or at
+// 0xB0 and above; a byte from 0x80 sets it in the sum. Carries and borrows can
+// only start at an invalid byte, which is caught at its own place.
+constexpr bool eightDigits(std::uint64_t word) {
+  return (((word + 0x4646464646464646u) | (word - 0x3030303030303030u)) & 0x8080808080808080u) == 0;
+}
+
+// The value of eight digit bytes, the first the most significant: digit pairs,
+// then quadruples, then the whole, each step one multiply on all lanes at once.
+constexpr std::uint64_t eightDigitsValue(std::uint64_t word) {
+  word &= 0x0F0F0F0F0F0F0F0Fu;
+  word = (word * 10u + (word >> 8)) & 0x00FF00FF00FF00FFu;
+  word = (word * 100u + (word >> 16)) & 0x0000FFFF0000FFFFu;
+  return (word * 10000u + (word >> 32)) & 0xFFFFFFFFu;
+}
+
+constexpr bool isDigit(unsigned char c) { return static_cast<unsigned>(c) - '0' < 10u; }
+
+// The state of a decimal number after it was read.
 struct NumberScan {
   bool negative = false;
   bool pointRead = false;
   bool exponentRead = false;
-  bool digitRead = false;
-  std::uint64_t significand = 0;  // the significant digits kept so far
-  int keptDigits = 0;             // how many of them
+  std::uint64_t significand = 0;  // the significant digits kept, at most 18
+  int keptDigits = 0;
+  std::int64_t digits = 0;  // every digit read
   std::int64_t digitsBeforePoint = 0;
   std::int64_t leadingZeros = 0;
   std::int32_t exponentDigits = 0;  // X
   bool exponentNegative = false;
-  // The sign and digits read as one whole number, for the type suffix rules;
-  // held at 2^31 + 1 once it would pass 2^31, which is enough to say "too large".
-  std::uint64_t integerMagnitude = 0;
 };
 
-constexpr std::uint64_t integerMagnitudeCap = (std::uint64_t{1} << 31) + 1;
-
-void readDigit(NumberScan& scan, unsigned digit) {
-  scan.digitRead = true;
-  if (!scan.pointRead) ++scan.digitsBeforePoint;
-  if (digit != 0 || scan.keptDigits != 0) {
-    if (scan.keptDigits < significandDigits) {
-      scan.significand = scan.significand * 10u + digit;
-      ++scan.keptDigits;
-    }
-  } else {
-    ++scan.leadingZeros;
+// Reads the exponent after its letter: an optional sign, then digits, blanks
+// skipped. Returns the place after it.
+std::size_t readExponent(const Line& line, std::size_t place, NumberScan& scan) {
+  scan.exponentRead = true;
+  place = line.skipDecimalBlanks(place);
+  if (place < line.size && (line.at(place) == '+' || line.at(place) == '-')) {
+    scan.exponentNegative = line.at(place) == '-';
+    place = line.skipDecimalBlanks(place + 1);
   }
-  if (scan.integerMagnitude < integerMagnitudeCap) {
-    scan.integerMagnitude = scan.integerMagnitude * 10u + digit;
-    if (scan.integerMagnitude > integerMagnitudeCap) scan.integerMagnitude = integerMagnitudeCap;
+  while (place < line.size && isDigit(line.at(place))) {
+    const auto digit = static_cast<std::int32_t>(line.at(place) - '0');
+    scan.exponentDigits = scan.exponentDigits > (exponentDigitsLimit - digit) / 10
+                              ? exponentDigitsLimit
+                              : scan.exponentDigits * 10 + digit;
+    place = line.skipDecimalBlanks(place + 1);
+  }
+  return place;
+}
+
+constexpr bool isExponentLetter(unsigned char c) { return c == 'E' || c == 'e' || c == 'D' || c == 'd'; }
+
+// The end of the run of digits that starts at `place`.
+std::size_t digitRunEnd(const Line& line, std::size_t place) {
+  while (place + 8 <= line.size && eightDigits(line.eightBytes(place))) place += 8;
+  while (place < line.size && isDigit(line.at(place))) ++place;
+  return place;
+}
+
+// Keeps the digits of the run [from, to) in the significand, up to 18 of them.
+void keepDigits(const Line& line, std::size_t from, std::size_t to, NumberScan& scan) {
+  while (to - from >= 8 && scan.keptDigits <= significandDigits - 8) {
+    scan.significand = scan.significand * 100000000u + eightDigitsValue(line.eightBytes(from));
+    scan.keptDigits += 8;
+    from += 8;
+  }
+  for (; from < to && scan.keptDigits < significandDigits; ++from) {
+    scan.significand = scan.significand * 10u + static_cast<unsigned>(line.at(from) - '0');
+    ++scan.keptDigits;
   }
 }
 
-// Sign, significand and exponent, blanks skipped; stops at the first character
-// that does not belong to the number.
-NumberScan readDecimal(LineReader& reader) {
-  NumberScan scan;
-  reader.skipDecimalBlanks();
-  if (reader.peek() == '+' || reader.peek() == '-') {
-    scan.negative = reader.peek() == '-';
-    reader.advanceDecimal();
+// The common case, read in runs of digits: a decimal number without blanks
+// and without a second point. Returns false for any other text, which the
+// general reading then takes; else sets `place` to the stop.
+bool readPlainDecimal(const Line& line, std::size_t& place, NumberScan& scan) {
+  std::size_t p = place;
+  if (p < line.size && (line.at(p) == '+' || line.at(p) == '-')) {
+    scan.negative = line.at(p) == '-';
+    ++p;
   }
-  for (;;) {
-    const int c = reader.peek();
-    if (c >= '0' && c <= '9') {
-      readDigit(scan, static_cast<unsigned>(c - '0'));
+  const std::size_t integerStart = p;
+  const std::size_t integerEnd = p = digitRunEnd(line, p);
+  std::size_t fractionStart = p, fractionEnd = p;
+  if (p < line.size && line.at(p) == '.') {
+    scan.pointRead = true;
+    fractionStart = p + 1;
+    fractionEnd = p = digitRunEnd(line, fractionStart);
+    if (p < line.size && line.at(p) == '.') return false;
+  }
+  scan.digitsBeforePoint = static_cast<std::int64_t>(integerEnd - integerStart);
+  scan.digits = scan.digitsBeforePoint + static_cast<std::int64_t>(fractionEnd - fractionStart);
+
+  std::size_t first = integerStart;
+  while (first < integerEnd && line.at(first) == '0') ++first;
+  if (first < integerEnd) {
+    keepDigits(line, first, integerEnd, scan);
+    keepDigits(line, fractionStart, fractionEnd, scan);
+  } else {
+    std::size_t firstInFraction = fractionStart;
+    while (firstInFraction < fractionEnd && line.at(firstInFraction) == '0') ++firstInFraction;
+    scan.leadingZeros = static_cast<std::int64_t>(firstInFraction - fractionStart);
+    keepDigits(line, firstInFraction, fractionEnd, scan);
+  }
+  scan.leadingZeros += static_cast<std::int64_t>(first - integerStart);
+
+  if (p < line.size && isExponentLetter(line.at(p))) p = readExponent(line, p + 1, scan);
+  if (p < line.size && isDecimalBlank(line.at(p))) return false;
+  place = p;
+  return true;
+}
+
+// Sign, significand and exponent, blanks skipped wherever they stand; returns
+// the place of the first character that does not belong to the number.
+std::size_t readDecimal(const Line& line, std::size_t place, NumberScan& scan) {
+  place = line.skipDecimalBlanks(place);
+  if (place < line.size && (line.at(place) == '+' || line.at(place) == '-')) {
+    scan.negative = line.at(place) == '-';
+    place = line.skipDecimalBlanks(place + 1);
+  }
+  for (; place < line.size; ++place) {
+    const unsigned char c = line.at(place);
+    const unsigned digit = static_cast<unsigned>(c) - '0';
+    if (digit < 10) {
+      ++scan.digits;
+      if (scan.keptDigits == 0 && digit == 0) {
+        ++scan.leadingZeros;
+      } else if (scan.keptDigits < significandDigits) {
+        scan.significand = scan.significand * 10u + digit;
+        ++scan.keptDigits;
+      }
     } else if (c == '.') {
       if (scan.pointRead) {
         // A second point ends the significand; it is part of the number only
         // when no digit came before it.
-        if (!scan.digitRead) reader.advanceDecimal();
+        if (scan.digits == 0) place = line.skipDecimalBlanks(place + 1);
         break;
       }
       scan.pointRead = true;
-    } else {
+      scan.digitsBeforePoint = scan.digits;
+    } else if (!isDecimalBlank(c)) {
       break;
     }
-    reader.advanceDecimal();
   }
-  const int letter = reader.peek();
-  if (letter == 'E' || letter == 'e' || letter == 'D' || letter == 'd') {
-    scan.exponentRead = true;
-    reader.advanceDecimal();
-    if (reader.peek() == '+' || reader.peek() == '-') {
-      scan.exponentNegative = reader.peek() == '-';
-      reader.advanceDecimal();
-    }
-    while (reader.peek() >= '0' && reader.peek() <= '9') {
-      const std::int32_t digit = reader.peek() - '0';
-      scan.exponentDigits = scan.exponentDigits > (exponentDigitsLimit - digit) / 10
-                                ? exponentDigitsLimit
-                                : scan.exponentDigits * 10 + digit;
-      reader.advanceDecimal();
-    }
-  }
-  return scan;
+  if (!scan.pointRead) scan.digitsBeforePoint = scan.digits;
+
+  if (place < line.size && isExponentLetter(line.at(place))) place = readExponent(line, place + 1, scan);
+  return place;
 }
 
 // A non-zero integer as an Extended (exact).
@@ -220,56 +288,59 @@ std::uint64_t scaleDecimal(const NumberScan& scan, bool& reachesLimit) {
   return reachesLimit ? 0 : arith::storeBinary64(v, flags);
 }
 
-// The type suffix rule for a decimal number.
+// The type suffix rule for a decimal number. An integer literal has a digit,
+// no point and no exponent letter, and a value within 32 bits; with at most 10
+// significant digits, all of them are kept in the significand.
 bool decimalSuffixFits(const NumberScan& scan, unsigned char suffix) {
   if (suffix != '%' && suffix != '&') return true;
-  if (!scan.digitRead || scan.pointRead || scan.exponentRead) return false;
+  if (scan.digits == 0 || scan.pointRead || scan.exponentRead) return false;
+  if (scan.digits - scan.leadingZeros > 10) return false;
   const std::uint64_t largest = suffix == '%' ? 32767u : 2147483647u;
-  return scan.integerMagnitude <= largest + (scan.negative ? 1u : 0u);
+  return scan.significand <= largest + (scan.negative ? 1u : 0u);
 }
 
-ScanResult scanDecimal(LineReader& reader) {
-  const NumberScan scan = readDecimal(reader);
-  unsigned char suffix = 0;
-  if (reader.peek() >= 0 && isTypeSuffix(static_cast<unsigned char>(reader.peek()))) {
-    suffix = static_cast<unsigned char>(reader.peek());
-    reader.advance();
+ScanResult scanDecimal(const Line& line, std::size_t place) {
+  NumberScan scan;
+  if (!readPlainDecimal(line, place, scan)) {
+    scan = NumberScan{};
+    place = readDecimal(line, place, scan);
   }
+  unsigned char suffix = 0;
+  if (place < line.size && isTypeSuffix(line.at(place))) suffix = line.at(place++);
 
   bool reachesLimit = false;
   const std::uint64_t binary64 = scan.keptDigits == 0 ? 0 : scaleDecimal(scan, reachesLimit);
   if (!decimalSuffixFits(scan, suffix)) raiseError(ErrorCode::TypeMismatch);
   if (reachesLimit) raiseError(ErrorCode::Overflow);
-  if (scan.keptDigits == 0) return ScanResult{Single{0}, reader.place()};
+  if (scan.keptDigits == 0) return ScanResult{Single{0}, place};
 
   ExceptionFlags flags = 0;
   Single value = storeToSingle(arith::loadBinary64(binary64, flags));
   if (scan.negative) value.bits |= 0x80000000u;
-  return ScanResult{value, reader.place()};
+  return ScanResult{value, place};
 }
 
-// The value of a hexadecimal or octal digit character; 16 or more for any other.
-unsigned radixDigitValue(int c) {
+// The value of a hexadecimal or octal digit character; 16 for any other.
+unsigned radixDigitValue(unsigned char c) {
   if (c >= '0' && c <= '9') return static_cast<unsigned>(c - '0');
-  const int letter = c >= 0 ? upperCase(static_cast<unsigned char>(c)) : c;
+  const unsigned char letter = upperCase(c);
   if (letter >= 'A' && letter <= 'F') return static_cast<unsigned>(letter - 'A' + 10);
   return 16;
 }
 
-// A number with a radix prefix; the reader stands on the "&". Nothing is
+// A number with a radix prefix, from the place after the "&". Nothing is
 // skipped inside it.
-ScanResult scanRadix(LineReader& reader) {
-  reader.advance();
+ScanResult scanRadix(const Line& line, std::size_t place) {
   unsigned base = 8;
-  const int letter = reader.peek() >= 0 ? upperCase(static_cast<unsigned char>(reader.peek())) : -1;
+  const unsigned char letter = place < line.size ? upperCase(line.at(place)) : 0;
   if (letter == 'H' || letter == 'O') {
     base = letter == 'H' ? 16u : 8u;
-    reader.advance();
+    ++place;
   }
   bool negative = false;
-  if (reader.peek() == '+' || reader.peek() == '-') {
-    negative = reader.peek() == '-';
-    reader.advance();
+  if (place < line.size && (line.at(place) == '+' || line.at(place) == '-')) {
+    negative = line.at(place) == '-';
+    ++place;
   }
   // Accumulated as an unsigned 32-bit integer. The digit that carries it past
   // 32 bits is consumed and ends the number, which then is no integer literal
@@ -277,8 +348,10 @@ ScanResult scanRadix(LineReader& reader) {
   std::uint32_t bits = 0;
   bool digitRead = false;
   bool beyond32Bits = false;
-  for (unsigned digit = radixDigitValue(reader.peek()); digit < base; digit = radixDigitValue(reader.peek())) {
-    reader.advance();
+  while (place < line.size) {
+    const unsigned digit = radixDigitValue(line.at(place));
+    if (digit >= base) break;
+    ++place;
     digitRead = true;
     const std::uint64_t next = std::uint64_t{bits} * base + digit;
     bits = static_cast<std::uint32_t>(next);
@@ -289,34 +362,37 @@ ScanResult scanRadix(LineReader& reader) {
   }
   if (negative) bits = 0u - bits;
 
-  const bool suffixAmpersand = reader.peek() == '&';
-  const bool sixteenBits = !suffixAmpersand && bits < 65536u;
+  // Without a following "&", a value below 65536 is a 16-bit pattern.
+  const bool sixteenBits = !(place < line.size && line.at(place) == '&') && bits < 65536u;
   const std::int32_t value =
       sixteenBits ? std::int32_t{static_cast<std::int16_t>(bits)} : static_cast<std::int32_t>(bits);
 
-  if (reader.peek() >= 0 && isTypeSuffix(static_cast<unsigned char>(reader.peek()))) {
-    const int suffix = reader.peek();
-    reader.advance();
+  if (place < line.size && isTypeSuffix(line.at(place))) {
+    const unsigned char suffix = line.at(place++);
     bool fits = true;
     if (suffix == '%') fits = !beyond32Bits && (sixteenBits || (digitRead && value >= -32768 && value <= 32767));
     if (suffix == '&') fits = !beyond32Bits && digitRead;
     if (!fits) raiseError(ErrorCode::TypeMismatch);
   }
 
-  if (value == 0) return ScanResult{Single{0}, reader.place()};
+  if (value == 0) return ScanResult{Single{0}, place};
   const std::uint64_t magnitude = value < 0 ? 0u - static_cast<std::uint64_t>(static_cast<std::int64_t>(value))
                                             : static_cast<std::uint64_t>(value);
   Single result = storeToSingle(extendedFromInteger(magnitude));
   if (value < 0) result.bits |= 0x80000000u;
-  return ScanResult{result, reader.place()};
+  return ScanResult{result, place};
 }
 
 }  // namespace
 
-ScanResult scanNumber(std::string_view line, std::size_t start) {
-  LineReader reader(line, start);
-  reader.skipLeadingBlanks();
-  return reader.peek() == '&' ? scanRadix(reader) : scanDecimal(reader);
+ScanResult scanNumber(std::string_view text, std::size_t start) {
+  const Line line{text.data(), text.size()};
+  // Spaces, tabs and line feeds before the field (not carriage returns, which
+  // only a decimal number skips).
+  std::size_t place = start < line.size ? start : line.size;
+  while (place < line.size && (line.at(place) == ' ' || line.at(place) == '\t' || line.at(place) == '\n')) ++place;
+  if (place < line.size && line.at(place) == '&') return scanRadix(line, place + 1);
+  return scanDecimal(line, place);
 }
 
 }  // namespace qroot::console
