@@ -11,6 +11,8 @@
 // away from one, so the lift never moves the floor across an integer.
 #include "console/formatSingle.h"
 
+#include <bit>
+#include <cstddef>
 #include <cstring>
 
 #include "arith/primitives.h"
@@ -22,23 +24,18 @@ namespace {
 
 using arith::UInt128;
 
-// "00" to "99", two characters per entry.
-constexpr char digitPairs[201] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
-void writeTwoDigits(char* out, std::uint32_t value) { std::memcpy(out, digitPairs + 2 * value, 2); }
-
-// The seven digits of 1000000 <= n <= 9999999, and after them nine '0's, so that
-// the text can be assembled from fixed-size copies.
-void writeSevenDigits(char (&digits)[16], std::uint32_t n) {
-  const std::uint32_t high = n / 10000, low = n % 10000;
-  digits[0] = static_cast<char>('0' + high / 100);
-  writeTwoDigits(digits + 1, high % 100);
-  writeTwoDigits(digits + 3, low / 100);
-  writeTwoDigits(digits + 5, low % 100);
-  std::memset(digits + 7, '0', 9);
+// The seven digits of 1000000 <= n <= 9999999 as byte values 0 to 9, the first
+// digit in the lowest byte; the eighth byte is 0. Division by 10000 splits n
+// into two 32-bit lanes, then by 100 into four 16-bit lanes and by 10 into
+// eight bytes, each lane divided at once by a multiply and shift: v * 5243 >> 19
+// is v / 100 for v < 43699, v * 103 >> 10 is v / 10 for v < 179.
+std::uint64_t sevenDigitBytes(std::uint32_t n) {
+  const std::uint64_t quads = (n / 10000) | (std::uint64_t{n % 10000} << 32);
+  const std::uint64_t hundreds = ((quads * 5243) >> 19) & 0x0000007F0000007Fu;
+  const std::uint64_t pairs = hundreds | ((quads - hundreds * 100) << 16);
+  const std::uint64_t tens = ((pairs * 103) >> 10) & 0x000F000F000F000Fu;
+  const std::uint64_t digits = tens | ((pairs - tens * 10) << 8);
+  return digits >> 8;  // n / 10000 < 1000, so the first of the eight digits is 0
 }
 
 // The text of an infinity or a NaN; the sign position follows the sign bit.
@@ -95,62 +92,100 @@ Decimal roundToSevenDigits(Single value) {
   return Decimal{digits, decade};
 }
 
+// A text of up to 16 bytes held in two words, byte i of the text in bits
+// 8*(i mod 8) of word i / 8.
+struct TextWords {
+  std::uint64_t low;
+  std::uint64_t high;
+};
+
+// The text for seven ASCII digits (the first in the lowest byte, the eighth byte
+// '0'), `count` of them significant, and x the power of ten of the first: the
+// sign position `sign`, then the body in the form the positional rule picks
+// (positional when it needs at most seven digit characters). Bytes past
+// `length` are left as they fall.
+TextWords assembleText(std::uint64_t sign, std::uint64_t digits, int count, int x, int& length) {
+  constexpr std::uint64_t point = '.';
+  if (x >= 0 && x <= 6) {
+    const int before = x + 1;  // digits before the point
+    if (before >= count) {
+      length = 1 + before;
+      return {sign | digits << 8, digits >> 56};
+    }
+    const std::uint64_t headMask = (std::uint64_t{1} << (8 * before)) - 1;
+    length = 2 + count;
+    return {sign | (digits & headMask) << 8 | point << (8 * before + 8) | (digits & ~headMask) << 16,
+            (digits & ~headMask) >> 48};
+  }
+  if (x < 0 && count - x <= 8) {
+    // The point, -x - 1 zeros, then the digits.
+    const int shift = 8 * (-x - 1);
+    const std::uint64_t filled = sign | point << 8 | 0x3030303030300000u;
+    const std::uint64_t keep = ~((~std::uint64_t{0} << (shift + 8)) << 8);
+    length = 2 + (-x - 1) + count;
+    return {(filled & keep) | ((digits << (shift + 8)) << 8), digits >> (48 - shift)};
+  }
+  // The exponent form: d1, the point and the other digits if there are any,
+  // then E, the exponent's sign and its two digits.
+  const std::uint32_t magnitude = static_cast<std::uint32_t>(x < 0 ? -x : x);
+  const std::uint64_t exponent = 'E' | std::uint64_t{x < 0 ? 0x2Du : 0x2Bu} << 8 |
+                                 std::uint64_t{'0' + magnitude / 10} << 16 |
+                                 std::uint64_t{'0' + magnitude % 10} << 24;
+  if (count == 1) {
+    length = 6;
+    return {sign | (digits & 0xFF) << 8 | exponent << 16, 0};
+  }
+  const int at = count + 2;  // where the exponent starts
+  length = at + 4;
+  const std::uint64_t low = sign | (digits & 0xFF) << 8 | point << 16 | (digits >> 8) << 24;
+  const std::uint64_t high = digits >> 48;
+  if (at < 8) {
+    const std::uint64_t keep = (std::uint64_t{1} << (8 * at)) - 1;
+    return {(low & keep) | exponent << (8 * at), exponent >> (64 - 8 * at)};
+  }
+  const std::uint64_t keep = (std::uint64_t{1} << (8 * (at - 8))) - 1;
+  return {low, (high & keep) | exponent << (8 * (at - 8))};
+}
+
+// The word whose bytes in memory run from its lowest byte up: the word itself on
+// a little-endian machine, byte-swapped elsewhere.
+constexpr std::uint64_t littleEndianWord(std::uint64_t word) {
+  if constexpr (std::endian::native == std::endian::little) {
+    return word;
+  } else {
+    std::uint64_t swapped = 0;
+    for (int i = 0; i < 8; ++i) swapped = swapped << 8 | ((word >> (8 * i)) & 0xFF);
+    return swapped;
+  }
+}
+
+// The NumberText of a text of at most 13 bytes held in words, copied in two
+// word-sized pieces (the length goes into the second).
+NumberText toNumberText(TextWords words, int length) {
+  static_assert(sizeof(NumberText) == sizeof(TextWords) && offsetof(NumberText, length) == 13);
+  const std::uint64_t high = (words.high & 0xFFFFFFFFFFu) | static_cast<std::uint64_t>(length) << 40;
+  const std::uint64_t low = littleEndianWord(words.low);
+  const std::uint64_t highWord = littleEndianWord(high);
+  NumberText text;
+  std::memcpy(&text, &low, 8);
+  std::memcpy(reinterpret_cast<unsigned char*>(&text) + 8, &highWord, 8);
+  return text;
+}
+
 }  // namespace
 
 NumberText formatSingle(Single value) {
   if (!value.isFinite()) return specialText(value);
-  NumberText text{};
-  if ((value.bits & 0x7FFFFFFFu) == 0) {
-    std::memcpy(text.bytes, " 0", 2);
-    text.length = 2;
-    return text;
-  }
+  if ((value.bits & 0x7FFFFFFFu) == 0) return toNumberText({0x3020u, 0}, 2);  // " 0" for either zero
 
   const Decimal decimal = roundToSevenDigits(value);
-  char digits[16];
-  writeSevenDigits(digits, decimal.digits);
-  int count = 7;  // significant digits once trailing zeros are dropped
-  while (digits[count - 1] == '0') --count;
-  const int x = decimal.exponent;  // the power of ten of the first digit
-
-  // The text is assembled with fixed-size copies in a roomier buffer.
-  char out[24];
-  out[0] = value.signBit() ? '-' : ' ';
-  int length;
-  if (x >= 0 && x <= 6) {
-    // Positional with x + 1 digits before the point.
-    const int before = x + 1;
-    std::memcpy(out + 1, digits, 8);
-    if (before >= count) {
-      length = 1 + before;
-    } else {
-      out[1 + before] = '.';
-      std::memcpy(out + 2 + before, digits + before, 8);
-      length = 2 + count;
-    }
-  } else if (x < 0 && count - x <= 8) {
-    // Positional below 1: the point, -x - 1 zeros, the digits.
-    const int zeros = -x - 1;
-    out[1] = '.';
-    std::memcpy(out + 2, digits + 8, 8);
-    std::memcpy(out + 2 + zeros, digits, 8);
-    length = 2 + zeros + count;
-  } else {
-    out[1] = digits[0];
-    length = 2;
-    if (count > 1) {
-      out[2] = '.';
-      std::memcpy(out + 3, digits + 1, 8);
-      length = 2 + count;
-    }
-    out[length] = 'E';
-    out[length + 1] = x < 0 ? '-' : '+';
-    writeTwoDigits(out + length + 2, static_cast<std::uint32_t>(x < 0 ? -x : x));
-    length += 4;
-  }
-  std::memcpy(text.bytes, out, sizeof text.bytes);
-  text.length = static_cast<std::uint8_t>(length);
-  return text;
+  const std::uint64_t digitValues = sevenDigitBytes(decimal.digits);
+  // The last significant digit is the highest non-zero byte (the first is never 0).
+  const int count = 8 - arith::countLeadingZeros64(digitValues) / 8;
+  int length = 0;
+  const TextWords words = assembleText(value.signBit() ? 0x2Du : 0x20u, digitValues + 0x3030303030303030u,
+                                       count, decimal.exponent, length);
+  return toNumberText(words, length);
 }
 
 }  // namespace qroot::console

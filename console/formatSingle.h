@@ -10,7 +10,9 @@
 
 namespace qroot::console {
 
-struct NumberText {
+// Aligned to two words, so that the whole text is built and returned in two
+// registers.
+struct alignas(8) NumberText {
   char bytes[13];
   std::uint8_t length;
   std::string_view view() const { return std::string_view(bytes, length); }
