@@ -1,0 +1,248 @@
+// 2^x - 1 (F2XM1) for |x| <= 1, correctly rounded: the exact value rounded once
+// to a 64-bit significand, to nearest, ties to even.
+//
+// The exact cases are x = 0, 1 and -1 (for any other rational x, 2^x is
+// irrational). Otherwise the value is approximated with a proven error bound,
+// first in 128-bit fixed point (table and polynomial), then, when that cannot
+// decide the rounding, in multiword fixed point with ever more words.
+#include <array>
+
+#include "arith/fixed128.h"
+#include "arith/multiword.h"
+#include "arith/operations.h"
+#include "arith/primitives.h"
+#include "arith/roundApproximation.h"
+#include "arith/transcendental.h"
+#include "arith/transcendentalSupport.h"
+
+namespace qroot::arith {
+namespace {
+
+using multiword::Multiword;
+
+int bitLength(const std::vector<std::uint64_t>& words) {
+  for (std::size_t i = words.size(); i-- > 0;)
+    if (words[i] != 0) return static_cast<int>(64 * i) + 64 - countLeadingZeros64(words[i]);
+  return 0;
+}
+
+}  // namespace
+
+// ---- The slow path ---------------------------------------------------------
+//
+// With w = x ln 2 (|w| < 0.7), 2^x - 1 = w * S, S = sum of w^n / (n + 1)!, which
+// keeps the relative precision however small x is. w is kept twice: as
+// significand * ln 2 (relatively exact up to ln 2's error, 64F ulps on 0.69,
+// i.e. 93F ulps relatively) and as a plain fixed-point number for the series.
+// Each term of S errs by at most 3 ulps (product, quotient, and the earlier
+// error shrunk by |w| / (n + 1)), and S has fewer than 32F terms; with the 2 ulps
+// that w's own error moves S, S errs by less than 100F ulps, relatively 143F
+// (S > 0.7). Together with the final product: below 240F ulps relatively. We
+// state 256F.
+Approximation exp2m1Slow(Extended x, int fractionWords) {
+  const int f = fractionWords;
+  const Unpacked n = unpack(x);
+  const Multiword wScaled = multiword::multiplySmall(multiword::ln2(f), n.significand);
+  const Multiword w = multiword::shiftRight(wScaled, 63 - n.exponent);
+  Multiword term = multiword::fromInteger(1, f);
+  Multiword positive = term, negative = multiword::zero(f);
+  for (std::uint64_t k = 1;; ++k) {
+    term = multiword::divideSmall(multiword::multiply(term, w), k + 1);
+    if (multiword::isZero(term)) break;
+    if (x.sign() && (k & 1u) != 0) {
+      negative = multiword::add(negative, term);
+    } else {
+      positive = multiword::add(positive, term);
+    }
+  }
+  const Multiword s = multiword::subtract(positive, negative);
+  // The full product of the two (F + 1)-word integers.
+  Approximation result;
+  result.negative = x.sign();
+  result.words.assign(2 * wScaled.words.size(), 0);
+  for (std::size_t i = 0; i < wScaled.words.size(); ++i) {
+    std::uint64_t carry = 0;
+    for (std::size_t j = 0; j < s.words.size(); ++j) {
+      const UInt128 p = add128(add128(multiply64To128(wScaled.words[i], s.words[j]), UInt128{0, result.words[i + j]}),
+                               UInt128{0, carry});
+      result.words[i + j] = p.lo;
+      carry = p.hi;
+    }
+    result.words[i + s.words.size()] = carry;
+  }
+  result.scale = -128 * f + n.exponent - 63;
+  result.errorUnits = 256 * static_cast<std::uint64_t>(f);
+  result.errorShift = bitLength(result.words) - 64 * f;
+  return result;
+}
+
+Extended exp2m1Slow(Extended x, ExceptionFlags& flags) {
+  for (int f = 3;; f *= 2) {
+    const Approximation a = exp2m1Slow(x, f);
+    ExceptionFlags attempt = 0;
+    const std::optional<Extended> r = roundApproximation(a.negative, a.words.data(), a.words.size(), a.scale,
+                                                         a.errorUnits, a.errorShift, attempt);
+    if (r) {
+      flags = static_cast<ExceptionFlags>(flags | attempt);
+      return *r;
+    }
+  }
+}
+
+namespace {
+
+// ---- The fast path ---------------------------------------------------------
+//
+// a = |x| < 1, j = floor(256 a), z = a - j/256 in [0, 1/256), w = z ln 2 < 2^-8.5:
+//   x > 0:  2^a - 1  = U_j + U + U_j * U,  U_j = 2^(j/256) - 1,  U = e^w - 1
+//   x < 0:  1 - 2^-a = D_j + V - D_j * V,  D_j = 1 - 2^(-j/256), V = 1 - e^-w
+// with U = w + w * (w * K+), V = w - w * (w * K-), K+- = sum of (+-w)^i / (i + 2)!
+// for i < 10, every partial sum positive; units 2^-128. For j = 0 the result
+// is w * (1 +- w K) in floating form, w = a ln 2 taken from the significand.
+//
+// Error, j > 0, in units of 2^-128: w errs by 2 (ln 2's truncation and the
+// product's); the 64-bit tail (the terms from w^5 / 7! on) by 5 units of 2^-64
+// (2^65.4 units), which reach U or V through w^7 < 2^-59.5: 2^5.9 units; the
+// five 128-bit steps of K add 2 each and reach U through w^2 < 2^-17: nothing
+// worth counting, the two products 1 each, the cut after w^11 / 11! less than
+// 2^-130; so U or V errs by less than 2 + 2^5.9 + 3 < 2^6.1. With the table
+// entry (1.01) and the last product (1, and U_j < 1 times U's error): below
+// 2^7.2 units. The result is at least 2^(1/256) - 1 > 2^-8.6, so we state 2^10
+// units (relatively below 2^-109).
+//
+// j = 0: relatively, ln 2 errs by 2^-127.4, the significand product by 2^-126.4
+// and 1 +- w K by 2^-126 (K's error is shrunk by w): below 2^-124.5; we state
+// 2^-118.
+
+constexpr std::uint64_t exp2m1FastErrorUnits = std::uint64_t{1} << 10;
+constexpr int exp2m1FastRelativeBits = 118;
+
+struct Exp2Tables {
+  std::array<UInt128, 256> up;         // 2^(j/256) - 1, units 2^-128
+  std::array<UInt128, 256> down;       // 1 - 2^(-j/256), units 2^-128
+  UInt128 ln2;                         // units 2^-128
+  std::array<UInt128, 7> head;         // 1/k!, k = 2..6 (index k), units 2^-128
+  std::array<std::uint64_t, 12> tail;  // 1/k!, k = 7..11 (index k), units 2^-64
+};
+
+// j / 256 (negated when asked) as an Extended, j > 0.
+Extended tableArgument(std::uint32_t j, bool negative) {
+  const int shift = countLeadingZeros64(j);
+  return Extended::fromParts(negative, static_cast<std::uint16_t>(Extended::exponentBias + (63 - shift) - 8),
+                             std::uint64_t{j} << shift);
+}
+
+const Exp2Tables& exp2Tables() {
+  static const Exp2Tables tables = [] {
+    Exp2Tables t{};
+    constexpr int f = 3;
+    for (std::uint32_t j = 1; j < 256; ++j) {
+      t.up[j] = fixedFraction(exp2m1Slow(tableArgument(j, false), f), 128);
+      t.down[j] = fixedFraction(exp2m1Slow(tableArgument(j, true), f), 128);
+    }
+    t.ln2 = fixedFraction(multiword::ln2(f), 128);
+    std::uint64_t factorial = 1;
+    for (std::uint64_t k = 2; k <= 11; ++k) {
+      factorial *= k;
+      if (k <= 6) t.head[k] = fixedFraction(multiword::fromRatio(1, factorial, f), 128);
+      if (k >= 7) t.tail[k] = ~std::uint64_t{0} / factorial;
+    }
+    return t;
+  }();
+  return tables;
+}
+
+// K+ (alternate false) or K- (alternate true) for w in units 2^-128.
+UInt128 seriesK(const Exp2Tables& t, UInt128 w, bool alternate) {
+  const std::uint64_t w64 = w.hi;
+  std::uint64_t q = t.tail[11];
+  for (std::size_t k = 10; k >= 7; --k)
+    q = alternate ? t.tail[k] - multiplyHigh64(w64, q) : t.tail[k] + multiplyHigh64(w64, q);
+  UInt128 sum{q, 0};  // from units of 2^-64 to 2^-128
+  for (std::size_t k = 6; k >= 2; --k) {
+    const UInt128 wq = multiplyHigh128(w, sum);
+    sum = alternate ? subtract128(t.head[k], wq) : add128(t.head[k], wq);
+  }
+  return sum;
+}
+
+// The full 256-bit product of two 128-bit numbers, little-endian words.
+std::array<std::uint64_t, 4> multiply128Full(UInt128 a, UInt128 b) {
+  const UInt128 ll = multiply64To128(a.lo, b.lo), lh = multiply64To128(a.lo, b.hi);
+  const UInt128 hl = multiply64To128(a.hi, b.lo), hh = multiply64To128(a.hi, b.hi);
+  std::array<std::uint64_t, 4> r{ll.lo, 0, 0, 0};
+  UInt128 middle = add128(UInt128{0, ll.hi}, UInt128{0, lh.lo});
+  middle = add128(middle, UInt128{0, hl.lo});
+  r[1] = middle.lo;
+  UInt128 upper = add128(UInt128{0, middle.hi}, UInt128{0, lh.hi});
+  upper = add128(upper, UInt128{0, hl.hi});
+  upper = add128(upper, UInt128{0, hh.lo});
+  r[2] = upper.lo;
+  r[3] = hh.hi + upper.hi;
+  return r;
+}
+
+}  // namespace
+
+std::optional<Extended> exp2m1Fast(Extended x, ExceptionFlags& flags) {
+  const Exp2Tables& t = exp2Tables();
+  const Unpacked n = unpack(x);
+  const bool negative = x.sign();
+  if (n.exponent < -8) {
+    // |x| < 1/256: w * (1 +- w K), w = significand * ln 2 * 2^(exponent - 127).
+    const UInt128 wSignificand = multiply128By64High(t.ln2, n.significand);
+    const std::int32_t down = -n.exponent - 1;
+    const UInt128 w = down >= 128 ? UInt128{} : shiftRight128(wSignificand, down);
+    const UInt128 wk = shiftRight128(multiplyHigh128(w, seriesK(t, w, negative)), 1);
+    const UInt128 one{std::uint64_t{1} << 63, 0};  // units 2^-127
+    const UInt128 factor = negative ? subtract128(one, wk) : add128(one, wk);
+    const std::array<std::uint64_t, 4> product = multiply128Full(wSignificand, factor);
+    const int length = 256 - countLeadingZeros64(product[3]);
+    return roundApproximation(negative, product.data(), 4, n.exponent - 127 - 127, 1,
+                              length - exp2m1FastRelativeBits, flags);
+  }
+  // 1/256 <= |x| < 1: exact in units of 2^-128.
+  const UInt128 a = shiftLeft128(UInt128{0, n.significand}, n.exponent + 65);
+  const std::size_t j = static_cast<std::size_t>(a.hi >> 56);
+  const UInt128 z = UInt128{a.hi & ((std::uint64_t{1} << 56) - 1), a.lo};
+  const UInt128 w = multiplyHigh128(z, t.ln2);
+  const UInt128 wwk = multiplyHigh128(w, multiplyHigh128(w, seriesK(t, w, negative)));
+  UInt128 result;
+  if (!negative) {
+    const UInt128 u = add128(w, wwk);
+    result = add128(add128(t.up[j], u), multiplyHigh128(t.up[j], u));
+  } else {
+    const UInt128 v = subtract128(w, wwk);
+    result = subtract128(add128(t.down[j], v), multiplyHigh128(t.down[j], v));
+  }
+  const std::uint64_t words[2] = {result.lo, result.hi};
+  return roundApproximation(negative, words, 2, -128, exp2m1FastErrorUnits, 0, flags);
+}
+
+Extended exp2m1(Extended x, ExceptionFlags& flags) {
+  if (std::optional<Extended> nan = nanOperand(x, flags)) return *nan;
+  if (x.isZero()) return x;
+  if (x.isInfinity()) {
+    // 2^+inf - 1 = +inf, 2^-inf - 1 = -1.
+    return x.sign() ? Extended::fromParts(true, Extended::exponentBias, Extended::integerBit) : x;
+  }
+  if (x.isDenormal()) flags = static_cast<ExceptionFlags>(flags | flag::denormal);
+  const Unpacked n = unpack(x);
+  if (n.exponent >= 0) {
+    // x = 1 gives 1, x = -1 gives -1/2; beyond, the operation has no defined
+    // result, and it is refused as invalid.
+    if (n.exponent == 0 && n.significand == Extended::integerBit)
+      return Extended::fromParts(x.sign(), static_cast<std::uint16_t>(Extended::exponentBias - (x.sign() ? 1 : 0)),
+                                 Extended::integerBit);
+    flags = static_cast<ExceptionFlags>(flags | flag::invalid);
+    return indefiniteNaN;
+  }
+  ExceptionFlags attempt = 0;
+  if (std::optional<Extended> fast = exp2m1Fast(x, attempt)) {
+    flags = static_cast<ExceptionFlags>(flags | attempt);
+    return *fast;
+  }
+  return exp2m1Slow(x, flags);
+}
+
+}  // namespace qroot::arith

@@ -1,0 +1,219 @@
+// Multiword fixed point: schoolbook operations on little-endian 64-bit words.
+#include "arith/multiword.h"
+
+#include <cstddef>
+#include <map>
+#include <mutex>
+
+#include "arith/primitives.h"
+
+namespace qroot::arith::multiword {
+namespace {
+
+std::size_t size(const Multiword& a) { return a.words.size(); }
+
+}  // namespace
+
+Multiword zero(int fractionWords) { return Multiword{std::vector<std::uint64_t>(static_cast<std::size_t>(fractionWords) + 1, 0)}; }
+
+Multiword fromInteger(std::uint64_t value, int fractionWords) {
+  Multiword a = zero(fractionWords);
+  a.words.back() = value;
+  return a;
+}
+
+Multiword fromRatio(std::uint64_t numerator, std::uint64_t denominator, int fractionWords) {
+  Multiword a = zero(fractionWords);
+  std::uint64_t remainder = numerator % denominator;
+  a.words.back() = numerator / denominator;
+  for (std::size_t i = size(a) - 1; i-- > 0;) {
+    const QuotientRemainder64 qr = divide128By64(UInt128{remainder, 0}, denominator);
+    a.words[i] = qr.quotient;
+    remainder = qr.remainder;
+  }
+  return a;
+}
+
+bool isZero(const Multiword& a) {
+  for (const std::uint64_t w : a.words)
+    if (w != 0) return false;
+  return true;
+}
+
+bool lessThan(const Multiword& a, const Multiword& b) {
+  for (std::size_t i = size(a); i-- > 0;)
+    if (a.words[i] != b.words[i]) return a.words[i] < b.words[i];
+  return false;
+}
+
+Multiword add(const Multiword& a, const Multiword& b) {
+  Multiword r = a;
+  std::uint64_t carry = 0;
+  for (std::size_t i = 0; i < size(r); ++i) {
+    const std::uint64_t s = a.words[i] + b.words[i];
+    const std::uint64_t c1 = s < a.words[i] ? 1u : 0u;
+    r.words[i] = s + carry;
+    carry = c1 + (r.words[i] < s ? 1u : 0u);
+  }
+  return r;
+}
+
+Multiword subtract(const Multiword& a, const Multiword& b) {
+  Multiword r = a;
+  std::uint64_t borrow = 0;
+  for (std::size_t i = 0; i < size(r); ++i) {
+    const std::uint64_t d = a.words[i] - b.words[i];
+    const std::uint64_t b1 = a.words[i] < b.words[i] ? 1u : 0u;
+    r.words[i] = d - borrow;
+    borrow = b1 + (d < borrow ? 1u : 0u);
+  }
+  return r;
+}
+
+Multiword multiply(const Multiword& a, const Multiword& b) {
+  // The full product has 2F + 2 words and 2F fraction words; keep words F..2F.
+  const std::size_t n = size(a), f = n - 1;
+  std::vector<std::uint64_t> full(2 * n, 0);
+  for (std::size_t i = 0; i < n; ++i) {
+    std::uint64_t carry = 0;
+    for (std::size_t j = 0; j < n; ++j) {
+      const UInt128 p = add128(add128(multiply64To128(a.words[i], b.words[j]), UInt128{0, full[i + j]}),
+                               UInt128{0, carry});
+      full[i + j] = p.lo;
+      carry = p.hi;
+    }
+    full[i + n] = carry;
+  }
+  Multiword r = zero(static_cast<int>(f));
+  for (std::size_t i = 0; i < n; ++i) r.words[i] = full[i + f];
+  return r;
+}
+
+Multiword multiplySmall(const Multiword& a, std::uint64_t m) {
+  Multiword r = a;
+  std::uint64_t carry = 0;
+  for (std::size_t i = 0; i < size(r); ++i) {
+    const UInt128 p = add128(multiply64To128(a.words[i], m), UInt128{0, carry});
+    r.words[i] = p.lo;
+    carry = p.hi;
+  }
+  return r;
+}
+
+Multiword divideSmall(const Multiword& a, std::uint64_t d) {
+  Multiword r = a;
+  std::uint64_t remainder = 0;
+  for (std::size_t i = size(r); i-- > 0;) {
+    const QuotientRemainder64 qr = divide128By64(UInt128{remainder, a.words[i]}, d);
+    r.words[i] = qr.quotient;
+    remainder = qr.remainder;
+  }
+  return r;
+}
+
+Multiword shiftRight(const Multiword& a, int count) {
+  Multiword r = zero(a.fractionWords());
+  const std::size_t wordShift = static_cast<std::size_t>(count / 64);
+  const int bitShift = count % 64;
+  for (std::size_t i = 0; i + wordShift < size(a); ++i) {
+    const std::size_t j = i + wordShift;
+    std::uint64_t w = a.words[j] >> bitShift;
+    if (bitShift != 0 && j + 1 < size(a)) w |= a.words[j + 1] << (64 - bitShift);
+    r.words[i] = w;
+  }
+  return r;
+}
+
+Multiword shiftLeft(const Multiword& a, int count) {
+  Multiword r = zero(a.fractionWords());
+  const std::size_t wordShift = static_cast<std::size_t>(count / 64);
+  const int bitShift = count % 64;
+  for (std::size_t i = wordShift; i < size(a); ++i) {
+    const std::size_t j = i - wordShift;
+    std::uint64_t w = a.words[j] << bitShift;
+    if (bitShift != 0 && j > 0) w |= a.words[j - 1] >> (64 - bitShift);
+    r.words[i] = w;
+  }
+  return r;
+}
+
+Multiword divide(const Multiword& a, const Multiword& b) {
+  // Restoring division, one quotient bit at a time, on the integers behind the
+  // fixed point: q = floor(int(a) * 2^(64F) / int(b)).
+  const std::size_t n = size(a), f = n - 1;
+  const std::size_t bits = 64 * (n + f);
+  Multiword remainder = zero(static_cast<int>(n));  // one spare word against overflow
+  Multiword divisor = zero(static_cast<int>(n));
+  for (std::size_t i = 0; i < n; ++i) divisor.words[i] = b.words[i];
+  Multiword q = zero(static_cast<int>(f));
+  for (std::size_t bit = bits; bit-- > 0;) {
+    remainder = shiftLeft(remainder, 1);
+    // The dividend's bit `bit` of int(a) * 2^(64F).
+    if (bit >= 64 * f) {
+      const std::size_t k = bit - 64 * f;
+      remainder.words[0] |= (a.words[k / 64] >> (k % 64)) & 1u;
+    }
+    if (!lessThan(remainder, divisor)) {
+      remainder = subtract(remainder, divisor);
+      if (bit < 64 * n) q.words[bit / 64] |= std::uint64_t{1} << (bit % 64);
+    }
+  }
+  return q;
+}
+
+Signed add(const Signed& a, const Signed& b) {
+  if (a.negative == b.negative) return Signed{a.negative, add(a.magnitude, b.magnitude)};
+  if (lessThan(a.magnitude, b.magnitude)) return Signed{b.negative, subtract(b.magnitude, a.magnitude)};
+  return Signed{a.negative, subtract(a.magnitude, b.magnitude)};
+}
+
+Multiword atanhOverArgument(const Multiword& s) {
+  const Multiword square = multiply(s, s);
+  Multiword power = fromInteger(1, s.fractionWords());
+  Multiword sum = power;
+  for (std::uint64_t i = 1;; ++i) {
+    power = multiply(power, square);
+    if (isZero(power)) break;
+    sum = add(sum, divideSmall(power, 2 * i + 1));
+  }
+  return sum;
+}
+
+namespace {
+
+// The constants are computed once for each precision asked for.
+struct ConstantCache {
+  std::mutex mutex;
+  std::map<int, Multiword> ln2, inverseLn2;
+};
+ConstantCache& constantCache() {
+  static ConstantCache cache;
+  return cache;
+}
+
+Multiword computeLn2(int fractionWords) {
+  const Multiword third = fromRatio(1, 3, fractionWords);
+  return divideSmall(multiplySmall(atanhOverArgument(third), 2), 3);
+}
+
+}  // namespace
+
+Multiword ln2(int fractionWords) {
+  ConstantCache& cache = constantCache();
+  const std::lock_guard<std::mutex> lock(cache.mutex);
+  auto found = cache.ln2.find(fractionWords);
+  if (found == cache.ln2.end()) found = cache.ln2.emplace(fractionWords, computeLn2(fractionWords)).first;
+  return found->second;
+}
+
+Multiword inverseLn2(int fractionWords) {
+  const Multiword l = ln2(fractionWords);
+  ConstantCache& cache = constantCache();
+  const std::lock_guard<std::mutex> lock(cache.mutex);
+  auto found = cache.inverseLn2.find(fractionWords);
+  if (found == cache.inverseLn2.end())
+    found = cache.inverseLn2.emplace(fractionWords, divide(fromInteger(1, fractionWords), l)).first;
+  return found->second;
+}
+
+}  // namespace qroot::arith::multiword

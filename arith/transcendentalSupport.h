@@ -1,0 +1,33 @@
+// Helpers shared by y*log2(x) and 2^x - 1: operand normalisation, the NaN
+// rules of the unit, and the conversion of slow-path values into the fast
+// paths' 128-bit table entries.
+#pragma once
+#include <cstdint>
+#include <optional>
+
+#include "arith/ExceptionFlags.h"
+#include "arith/Extended.h"
+#include "arith/multiword.h"
+#include "arith/primitives.h"
+#include "arith/transcendental.h"
+
+namespace qroot::arith {
+
+// A finite non-zero value as significand * 2^(exponent - 63), bit 63 set.
+struct Unpacked {
+  std::uint64_t significand;
+  std::int32_t exponent;
+};
+Unpacked unpack(Extended finiteNonZero);
+
+// A NaN or unsupported operand's result, by the unit's NaN rules; nothing when
+// every operand is a number.
+std::optional<Extended> nanOperand(Extended a, ExceptionFlags& flags);
+std::optional<Extended> nanOperands(Extended a, Extended b, ExceptionFlags& flags);
+
+
+// floor(|value| * 2^fractionBits) mod 2^128.
+UInt128 fixedFraction(const Approximation& value, int fractionBits);
+UInt128 fixedFraction(const multiword::Multiword& value, int fractionBits);
+
+}  // namespace qroot::arith

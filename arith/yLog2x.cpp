@@ -1,0 +1,264 @@
+// y * log2(x) (FYL2X), correctly rounded: the exact product rounded once to a
+// 64-bit significand, to nearest, ties to even.
+//
+// Exact cases (x a power of two: log2(x) = k, so the result is y * k rounded
+// once) are computed directly. Otherwise y * log2(x) is irrational, and it is
+// approximated with a proven error bound, first in 128-bit fixed point (table
+// and polynomial), then, when that cannot decide the rounding, in multiword
+// fixed point with ever more words: the rounding test always succeeds in the
+// end because the exact value is never a rounding boundary.
+#include <array>
+#include <mutex>
+
+#include "arith/fixed128.h"
+#include "arith/multiword.h"
+#include "arith/operations.h"
+#include "arith/primitives.h"
+#include "arith/roundApproximation.h"
+#include "arith/roundPack.h"
+#include "arith/transcendental.h"
+#include "arith/transcendentalSupport.h"
+
+namespace qroot::arith {
+namespace {
+
+using multiword::Multiword;
+
+// ---- The slow path ---------------------------------------------------------
+//
+// x = m * 2^k with m in [sqrt(1/2), sqrt(2)), and log2(m) = 2 atanh(s) / ln 2
+// with s = (m - 1) / (m + 1), |s| < 0.172. To keep the relative precision when
+// m is near 1, s is computed scaled: s' = s * 2^h in [0.4, 1.2), and
+// log2(m) = 2^-h * 2 s' A / ln 2 with A = atanh(s) / s.
+//
+// Error, in ulps of F fraction words: s' errs by 1 (relatively 2.5), A by 48F,
+// 1 / ln 2 by 160F (relatively 111F), the two products by 1 each (relatively
+// 2.5 each); the relative error below 2.5 + 48F + 111F + 5 ulps, on a value
+// below 3.5, is below 3.5 * (160F + 8) < 2^10 F ulps absolute (F >= 1). With k
+// added, the shift of h bits adds 1 ulp. We state 2^11 F ulps.
+
+}  // namespace
+
+Approximation log2Slow(Extended x, int fractionWords) {
+  const int f = fractionWords;
+  const Unpacked n = unpack(x);
+  // sqrt(2) * 2^63, rounded up: m >= sqrt(2) exactly when the significand reaches it.
+  constexpr std::uint64_t sqrt2Significand = 0xB504F333F9DE6485u;
+  const bool halve = n.significand >= sqrt2Significand;
+  const std::int32_t k = n.exponent + (halve ? 1 : 0);
+  // s = (A - B) / (A + B) with A = the significand and B = 2^63 (m) or 2^64 (m/2);
+  // both are taken at half their value, so that they fit a Multiword.
+  const bool below1 = halve;  // m / 2 < 1, m >= 1
+  const std::uint64_t difference = halve ? 0 - n.significand : n.significand - Extended::integerBit;
+  // (A + B) / 2 as integer part and one fraction bit.
+  const UInt128 sum = add128(UInt128{0, n.significand}, halve ? UInt128{1, 0} : UInt128{0, Extended::integerBit});
+  Multiword halfSum = multiword::zero(f);
+  halfSum.words.back() = (sum.hi << 63) | (sum.lo >> 1);
+  halfSum.words[static_cast<std::size_t>(f) - 1] = (sum.lo & 1u) << 63;
+  Multiword halfDifference = multiword::zero(f);
+  halfDifference.words.back() = difference >> 1;
+  halfDifference.words[static_cast<std::size_t>(f) - 1] = (difference & 1u) << 63;
+  const int h = countLeadingZeros64(difference);
+  const Multiword scaledS = multiword::divide(multiword::shiftLeft(halfDifference, h), halfSum);
+  const Multiword s = multiword::shiftRight(scaledS, h);
+  const Multiword a = multiword::atanhOverArgument(s);
+  const Multiword log2m = multiword::multiplySmall(
+      multiword::multiply(multiword::multiply(scaledS, a), multiword::inverseLn2(f)), 2);
+
+  Approximation result;
+  result.errorUnits = (std::uint64_t{1} << 11) * static_cast<std::uint64_t>(f);
+  if (k == 0) {
+    // log2(x) = log2(m) = log2m * 2^-h, kept with its relative precision.
+    result.negative = below1;
+    result.words = log2m.words;
+    result.scale = -64 * f - h;
+    result.errorShift = 0;
+    return result;
+  }
+  // |log2(x)| >= 1/2 here: plain fixed point suffices.
+  const multiword::Signed sum2 = multiword::add(
+      multiword::Signed{k < 0, multiword::fromInteger(static_cast<std::uint64_t>(k < 0 ? -k : k), f)},
+      multiword::Signed{below1, multiword::shiftRight(log2m, h)});
+  result.negative = sum2.negative;
+  result.words = sum2.magnitude.words;
+  result.scale = -64 * f;
+  result.errorShift = 0;
+  return result;
+}
+
+Extended yLog2xSlow(Extended y, Extended x, ExceptionFlags& flags) {
+  const Unpacked ny = unpack(y);
+  for (int f = 3;; f *= 2) {
+    const Approximation l = log2Slow(x, f);
+    std::vector<std::uint64_t> product(l.words.size() + 1, 0);
+    std::uint64_t carry = 0;
+    for (std::size_t i = 0; i < l.words.size(); ++i) {
+      const UInt128 p = add128(multiply64To128(l.words[i], ny.significand), UInt128{0, carry});
+      product[i] = p.lo;
+      carry = p.hi;
+    }
+    product.back() = carry;
+    ExceptionFlags attempt = 0;
+    const std::optional<Extended> r =
+        roundApproximation(l.negative != y.sign(), product.data(), product.size(), l.scale + ny.exponent - 63,
+                           l.errorUnits, l.errorShift + 64, attempt);
+    if (r) {
+      flags = static_cast<ExceptionFlags>(flags | attempt);
+      return *r;
+    }
+  }
+}
+
+namespace {
+
+// ---- The fast path ---------------------------------------------------------
+//
+// m = significand / 2^63 in [1, 2), j = its first 8 fraction bits, and
+// c_j = ceil(2^32 / (256 + j)) / 2^24, so that 1 / (1 + (j+1)/256) < c_j <= 1 /
+// (1 + j/256) + 2^-24 and r = m * c_j - 1 lies in [0, 2^-8 + 2^-24): exact in
+// 128 bits (64 + 25 significant bits). Then
+//   log2(m) = T_j + log(1 + r) / ln 2,  T_j = -log2(c_j) (a table),
+//   log(1 + r) = r * H1,  H_k = 1/k - r * H_(k+1),  H_7 = sum over i of (-r)^i / (7 + i), i < 8,
+// all partial sums positive, since r < 2^-8. Units are 2^-127 (r: 2^-128).
+//
+// Error, in units of 2^-127: the 64-bit tail H_7 errs by at most 9 units of
+// 2^-64 (one per step and per coefficient), i.e. 2^66.2 units, and reaches
+// log(1 + r) multiplied by r^7 < 2^-55.9: 2^10.3 units. Each of the six 128-bit
+// steps adds at most 2 (coefficient and product truncation), shrunk by r on
+// the way out; the product r * H1 adds 1; the series cut after r^14 leaves
+// less than r^15 / 15 < 2^-123.8, i.e. 2^3.2 units. So log(1 + r) errs by less
+// than 2^10.3 + 4 + 1 + 9.2 < 2^10.4; times 1/ln 2 (< 1.443, itself off by 1
+// unit) and that product's truncation and final doubling (2 units), plus T_j
+// (1.01 units): below 2^11 units. We state 2^13 units (2^-114).
+
+constexpr std::uint64_t log2FastErrorUnits = std::uint64_t{1} << 13;
+
+struct Log2Tables {
+  std::array<UInt128, 256> t;           // -log2(c_j), units 2^-127
+  std::array<std::uint32_t, 256> c;     // c_j * 2^24
+  UInt128 inverseLn2;                   // 1 / ln 2, units 2^-127
+  std::array<UInt128, 7> head;          // 1/k, k = 1..6, units 2^-127 (index k)
+  std::array<std::uint64_t, 15> tail;   // 1/k, k = 7..14, units 2^-64 (index k)
+};
+
+const Log2Tables& log2Tables() {
+  static const Log2Tables tables = [] {
+    Log2Tables t{};
+    constexpr int f = 3;
+    for (std::uint32_t j = 0; j < 256; ++j) {
+      const std::uint64_t c = ((std::uint64_t{1} << 32) + 255 + j) / (256 + j);
+      t.c[j] = static_cast<std::uint32_t>(c);
+      if (j == 0) continue;  // c_0 = 1, T_0 = 0
+      // c_j = c * 2^-24, a number in (1/2, 1).
+      const int shift = countLeadingZeros64(c);
+      const Extended cj = Extended::fromParts(false, static_cast<std::uint16_t>(Extended::exponentBias - 1 - 24 + (64 - shift) - 0), c << shift);
+      t.t[j] = fixedFraction(log2Slow(cj, f), 127);
+    }
+    t.inverseLn2 = fixedFraction(multiword::inverseLn2(f), 127);
+    for (std::uint64_t k = 1; k <= 6; ++k) t.head[k] = fixedFraction(multiword::fromRatio(1, k, f), 127);
+    for (std::uint64_t k = 7; k <= 14; ++k) t.tail[k] = ~std::uint64_t{0} / k;
+    return t;
+  }();
+  return tables;
+}
+
+}  // namespace
+
+std::optional<Extended> yLog2xFast(Extended y, Extended x, ExceptionFlags& flags) {
+  const Log2Tables& tables = log2Tables();
+  const Unpacked nx = unpack(x), ny = unpack(y);
+  const std::uint32_t j = static_cast<std::uint32_t>(nx.significand >> 55) & 0xFFu;
+  // r = m * c_j - 1: the significand (63 fraction bits) times c_j (24 fraction
+  // bits) has 87 fraction bits; at 2^-128 it is shifted left by 41.
+  const UInt128 product = multiply64To128(nx.significand, tables.c[j]);
+  const UInt128 r = shiftLeft128(subtract128(product, UInt128{std::uint64_t{1} << 23, 0}), 41);
+  // The 64-bit tail H_7, then the 128-bit steps down to H_1.
+  const std::uint64_t r64 = r.hi;
+  std::uint64_t tail = tables.tail[14];
+  for (int k = 13; k >= 7; --k) tail = tables.tail[static_cast<std::size_t>(k)] - multiplyHigh64(r64, tail);
+  UInt128 h = UInt128{tail >> 1, tail << 63};
+  for (int k = 6; k >= 1; --k) h = subtract128(tables.head[static_cast<std::size_t>(k)], multiplyHigh128(r, h));
+  const UInt128 logOnePlusR = multiplyHigh128(r, h);  // units 2^-127
+  const UInt128 lm = add128(tables.t[j], shiftLeft128(multiplyHigh128(logOnePlusR, tables.inverseLn2), 1));
+  // log2(x) = e + lm, as three words in units of 2^-127 with a sign.
+  std::uint64_t words[4];
+  bool negative = false;
+  const std::int32_t e = nx.exponent;
+  if (e >= 0) {
+    const std::uint64_t ue = static_cast<std::uint64_t>(e);
+    words[0] = lm.lo;
+    words[1] = lm.hi | (ue << 63);
+    words[2] = ue >> 1;
+  } else {
+    negative = true;
+    const std::uint64_t ue = static_cast<std::uint64_t>(-e);
+    const UInt128 whole{ue << 63, 0};
+    const UInt128 low = subtract128(whole, lm);
+    words[0] = low.lo;
+    words[1] = low.hi;
+    words[2] = (ue >> 1) - (lessThan128(whole, lm) ? 1u : 0u);
+  }
+  // Times the significand of y.
+  std::uint64_t carry = 0;
+  for (int i = 0; i < 3; ++i) {
+    const UInt128 p = add128(multiply64To128(words[i], ny.significand), UInt128{0, carry});
+    words[i] = p.lo;
+    carry = p.hi;
+  }
+  words[3] = carry;
+  return roundApproximation(negative != y.sign(), words, 4, ny.exponent - 63 - 127, log2FastErrorUnits, 64, flags);
+}
+
+namespace {
+
+// y * k exactly, rounded once: log2(x) = k for x = 2^k.
+Extended yTimesInteger(Extended y, std::int32_t k, ExceptionFlags& flags) {
+  const Unpacked ny = unpack(y);
+  const bool sign = y.sign() != (k < 0);
+  if (k == 0) return Extended::fromParts(sign, 0, 0);
+  const UInt128 p = multiply64To128(ny.significand, static_cast<std::uint64_t>(k < 0 ? -k : k));
+  const int shift = countLeadingZeros64(p.hi);
+  const UInt128 normalised = shiftLeft128(p, shift);
+  return roundPack(sign, ny.exponent + Extended::exponentBias + 64 - shift, normalised.hi, normalised.lo, flags);
+}
+
+}  // namespace
+
+Extended yLog2x(Extended y, Extended x, ExceptionFlags& flags) {
+  if (std::optional<Extended> special = nanOperands(x, y, flags)) return *special;
+  if (x.isDenormal() || y.isDenormal()) flags = static_cast<ExceptionFlags>(flags | flag::denormal);
+  const auto invalid = [&] {
+    flags = static_cast<ExceptionFlags>(flags | flag::invalid);
+    return indefiniteNaN;
+  };
+  const auto infinity = [](bool sign) { return Extended::fromParts(sign, Extended::maxExponent, Extended::integerBit); };
+  const bool yZero = y.isZero(), yInfinite = y.isInfinity();
+  if (x.sign() && !x.isZero()) return invalid();
+  if (x.isZero()) {
+    if (yZero) return invalid();
+    if (!yInfinite) flags = static_cast<ExceptionFlags>(flags | flag::zeroDivide);
+    return infinity(!y.sign());
+  }
+  if (x.isInfinity()) {
+    if (yZero) return invalid();
+    return infinity(y.sign());
+  }
+  // x finite and positive: log2(x) is negative, zero or positive.
+  const Unpacked nx = unpack(x);
+  const bool powerOfTwo = nx.significand == Extended::integerBit;
+  const int logSign = powerOfTwo && nx.exponent == 0 ? 0 : (nx.exponent < 0 ? -1 : 1);
+  if (yInfinite) {
+    if (logSign == 0) return invalid();
+    return infinity(y.sign() != (logSign < 0));
+  }
+  if (yZero) return Extended::fromParts(y.sign() != (logSign < 0), 0, 0);
+  if (powerOfTwo) return yTimesInteger(y, nx.exponent, flags);
+  ExceptionFlags attempt = 0;
+  if (std::optional<Extended> fast = yLog2xFast(y, x, attempt)) {
+    flags = static_cast<ExceptionFlags>(flags | attempt);
+    return *fast;
+  }
+  return yLog2xSlow(y, x, flags);
+}
+
+}  // namespace qroot::arith
