@@ -1,0 +1,125 @@
+// The power operator: the dispatch on operand classes, the core steps on
+// finite operands, and the Solver-facing power that raises its conditions.
+#include "arith/power.h"
+
+#include "arith/ArithmeticUnit.h"
+#include "arith/operations.h"
+#include "runtime/raiseError.h"
+
+namespace qroot::arith {
+namespace {
+
+constexpr Extended positiveZero{};
+constexpr Extended positiveInfinity = Extended::fromParts(false, Extended::maxExponent, Extended::integerBit);
+constexpr Extended one = Extended::fromParts(false, Extended::exponentBias, Extended::integerBit);
+
+constexpr PowerOutcome plain(Extended value) { return PowerOutcome{value, PowerCondition::None}; }
+constexpr PowerOutcome domainError() { return PowerOutcome{indefiniteNaN, PowerCondition::DomainError}; }
+constexpr PowerOutcome singularity() { return PowerOutcome{positiveInfinity, PowerCondition::Singularity}; }
+constexpr PowerOutcome overflow() { return PowerOutcome{positiveInfinity, PowerCondition::Overflow}; }
+
+// |t| >= 32767.5 = 0x7FFF.8: exponent 14 with the significand's top 16 bits set.
+bool beyondExponentRange(Extended t) {
+  constexpr std::uint16_t limitExponent = Extended::exponentBias + 14;
+  constexpr std::uint64_t limitSignificand = 0xFFFF800000000000u;
+  return t.biasedExponent() > limitExponent ||
+         (t.biasedExponent() == limitExponent && t.significand >= limitSignificand);
+}
+
+// Steps 1 to 8 on a finite base and a finite exponent.
+PowerOutcome coreSteps(Extended x, Extended y, ExceptionFlags& flags) {
+  // 1. A negative base needs an integral exponent below 2^64 in magnitude.
+  bool negateResult = false;
+  if (x.sign()) {
+    const int e = y.biasedExponent() - Extended::exponentBias;
+    if (e < 0 || e >= 64) return domainError();
+    const std::uint64_t fractionBits = e == 63 ? 0 : (std::uint64_t{1} << (63 - e)) - 1;
+    if ((y.significand & fractionBits) != 0) return domainError();
+    negateResult = ((y.significand >> (63 - e)) & 1u) != 0;
+    x = negate(x);
+  }
+  // 2. t = y log2 x.
+  const Extended t = yLog2x(y, x, flags);
+  // 3. Far beyond the range: overflow above, +0 below.
+  if (beyondExponentRange(t)) {
+    if (t.sign()) return PowerOutcome{positiveZero, PowerCondition::Underflow};
+    return overflow();
+  }
+  // 4. n = t to the nearest integer; f = t - n, exact.
+  const Extended n = roundToInteger(t, flags);
+  const Extended f = subtract(t, n, flags);
+  // 5.-6. r = 2^|f|, or its reciprocal when f < 0.
+  Extended r = one;
+  if (!f.isZero()) {
+    const Extended g = exp2m1(Extended{f.significand, f.biasedExponent()}, flags);
+    r = add(one, g, flags);
+    if (f.sign()) r = divide(one, r, flags);
+  }
+  // 7. r * 2^n: exact inside the range, infinity or denormal beyond it.
+  if (!n.isZero()) r = scale(r, n, flags);
+  // 8.
+  if (negateResult) r = negate(r);
+  return plain(r);
+}
+
+}  // namespace
+
+OperandClass operandClass(Extended a) {
+  if (a.isNaN() || a.isUnsupported()) return OperandClass::NotANumber;
+  if (a.isInfinity()) return OperandClass::Infinite;
+  if (a.biasedExponent() == 0) return OperandClass::Zero;
+  return OperandClass::Finite;
+}
+
+PowerOutcome powerCore(Extended base, Extended exponent, ExceptionFlags& flags) {
+  const OperandClass b = operandClass(base), e = operandClass(exponent);
+  if (b == OperandClass::NotANumber || e == OperandClass::NotANumber) return domainError();
+  switch (b) {
+    case OperandClass::Finite:
+      switch (e) {
+        case OperandClass::Finite: return coreSteps(base, exponent, flags);
+        case OperandClass::Zero: return plain(one);
+        default:  // infinite
+          if (base.sign()) return domainError();
+          return exponent.sign() ? plain(positiveZero) : overflow();
+      }
+    case OperandClass::Zero:
+      switch (e) {
+        case OperandClass::Zero: return plain(one);
+        default:  // finite or infinite
+          return exponent.sign() ? singularity() : plain(positiveZero);
+      }
+    default:  // infinite
+      if (base.sign() || e == OperandClass::Zero) return domainError();
+      return exponent.sign() ? plain(positiveZero) : overflow();
+  }
+}
+
+}  // namespace qroot::arith
+
+namespace qroot {
+
+Extended power(Extended base, Extended exponent) {
+  // The steps' own flags stay inside: overflow, underflow and inexact are quiet
+  // there, and the steps never cause an invalid operation or a division by zero.
+  arith::ExceptionFlags flags = 0;
+  const arith::PowerOutcome outcome = arith::powerCore(base, exponent, flags);
+  const arith::ExceptionFlags faults = arith::arithmeticUnit().settings().faults;
+  switch (outcome.condition) {
+    case arith::PowerCondition::DomainError:
+      if ((faults & arith::flag::invalid) != 0) raiseError(ErrorCode::IllegalFunctionCall);
+      break;
+    case arith::PowerCondition::Singularity:
+      if ((faults & arith::flag::overflow) != 0) raiseError(ErrorCode::IllegalFunctionCall);
+      break;
+    case arith::PowerCondition::Overflow:
+      if ((faults & arith::flag::overflow) != 0) raiseError(ErrorCode::Overflow);
+      break;
+    case arith::PowerCondition::None:
+    case arith::PowerCondition::Underflow:
+      break;
+  }
+  return outcome.value;
+}
+
+}  // namespace qroot
