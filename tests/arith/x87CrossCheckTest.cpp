@@ -1,0 +1,259 @@
+// Every basic Extended operation against the real x87 unit (control word 0x037F:
+// all exceptions masked, precision 64 bits, round to nearest): value bits and
+// the six status flags must be equal, for table operands crossed with table
+// operands and for seeded random operands over all encodings.
+//
+// The environment variable QROOT_X87_CASES sets the number of random cases per
+// operation (default 400000) for longer runs.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "arith/operations.h"
+#include "arith/primitives.h"
+#include "tests/arith/extendedCases.h"
+#include "tests/arith/extendedText.h"
+#include "tests/x87/x87.h"
+
+namespace qroot::arith {
+namespace {
+
+#ifdef QROOT_HAVE_X87
+
+long randomCases() {
+  const char* text = std::getenv("QROOT_X87_CASES");
+  return text != nullptr ? std::atol(text) : 400000;
+}
+
+// Counts the disagreements and describes the first few.
+class Disagreements {
+ public:
+  explicit Disagreements(const char* operation) : operation_(operation) {}
+  ~Disagreements() {
+    EXPECT_EQ(count_, 0) << count_ << " of " << cases_ << " " << operation_ << " cases differ from the x87";
+  }
+  // `describe` makes the text of a disagreement, only when there is one.
+  template <typename Describe>
+  void check(bool agree, Describe describe) {
+    ++cases_;
+    if (agree) return;
+    if (++count_ <= 10) ADD_FAILURE() << operation_ << " " << describe();
+  }
+
+ private:
+  const char* operation_;
+  long count_ = 0;
+  long cases_ = 0;
+};
+
+std::string outcome(const char* side, const std::string& value, ExceptionFlags flags) {
+  return std::string(side) + " " + value + " [" + flagsText(flags) + "]";
+}
+
+using Binary = Extended (*)(Extended, Extended, ExceptionFlags&);
+using HardwareBinary = x87::Result<Extended> (*)(Extended, Extended, std::uint16_t);
+
+void crossCheckBinary(const char* name, Binary software, HardwareBinary hardware, std::uint64_t seed) {
+  Disagreements disagreements(name);
+  const auto one = [&](Extended a, Extended b) {
+    ExceptionFlags flags = 0;
+    const Extended mine = software(a, b, flags);
+    const x87::Result<Extended> theirs = hardware(a, b, x87::maskedControlWord);
+    disagreements.check(mine == theirs.value && flags == theirs.flags, [&] {
+      return hexText(a) + ", " + hexText(b) + ": " + outcome("ours", hexText(mine), flags) + ", " +
+             outcome("x87", hexText(theirs.value), theirs.flags);
+    });
+  };
+  const std::vector<Extended> table = cases::tableOperands();
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    for (std::size_t j = i % 5; j < table.size(); j += 5) one(table[i], table[j]);
+  }
+  cases::OperandGenerator generator(seed);
+  for (long i = randomCases(); i > 0; --i) {
+    const Extended a = generator.any();
+    const Extended b = generator.near(a);
+    if (generator.below(2) != 0) {
+      one(a, b);
+    } else {
+      one(b, a);
+    }
+  }
+}
+
+using Unary = Extended (*)(Extended, ExceptionFlags&);
+using HardwareUnary = x87::Result<Extended> (*)(Extended, std::uint16_t);
+
+// `qualifier` is the flag of our own beyond the status word that the operation
+// raises exactly when `qualifies` holds; the hardware has no such flag.
+void crossCheckUnary(const char* name, Unary software, HardwareUnary hardware, std::uint64_t seed,
+                     ExceptionFlags qualifier = 0, bool (*qualifies)(Extended) = nullptr) {
+  Disagreements disagreements(name);
+  const auto one = [&](Extended a) {
+    ExceptionFlags flags = 0;
+    const Extended mine = software(a, flags);
+    const x87::Result<Extended> theirs = hardware(a, x87::maskedControlWord);
+    const bool qualified = qualifier == 0 || ((flags & qualifier) != 0) == qualifies(a);
+    const ExceptionFlags status = flags & flag::statusWord;
+    disagreements.check(mine == theirs.value && status == theirs.flags && qualified, [&] {
+      return hexText(a) + ": " + outcome("ours", hexText(mine), flags) + ", " +
+             outcome("x87", hexText(theirs.value), theirs.flags);
+    });
+  };
+  for (const Extended a : cases::tableOperands()) one(a);
+  cases::OperandGenerator generator(seed);
+  for (long i = randomCases() * 2; i > 0; --i) one(generator.any());
+}
+
+TEST(X87CrossCheck, Add) { crossCheckBinary("add", add, x87::fadd, 1); }
+TEST(X87CrossCheck, Subtract) { crossCheckBinary("subtract", subtract, x87::fsub, 2); }
+TEST(X87CrossCheck, Multiply) { crossCheckBinary("multiply", multiply, x87::fmul, 3); }
+TEST(X87CrossCheck, Divide) { crossCheckBinary("divide", divide, x87::fdiv, 4); }
+TEST(X87CrossCheck, Scale) { crossCheckBinary("scale", scale, x87::fscale, 5); }
+
+TEST(X87CrossCheck, SquareRoot) {
+  const auto belowZero = [](Extended a) {
+    return a.sign() && !a.isZero() && !a.isNaN() && !a.isUnsupported();
+  };
+  crossCheckUnary("squareRoot", squareRoot, x87::fsqrt, 6, flag::negativeSquareRoot, belowZero);
+}
+
+TEST(X87CrossCheck, RoundToInteger) { crossCheckUnary("roundToInteger", roundToInteger, x87::frndint, 7); }
+
+TEST(X87CrossCheck, Compare) {
+  Disagreements disagreements("compare");
+  const auto one = [&](Extended a, Extended b) {
+    ExceptionFlags flags = 0;
+    const Relation mine = compare(a, b, flags);
+    const x87::Result<Relation> theirs = x87::fcom(a, b, x87::maskedControlWord);
+    disagreements.check(mine == theirs.value && flags == theirs.flags, [&] {
+      return hexText(a) + ", " + hexText(b) + ": " +
+             outcome("ours", std::to_string(static_cast<int>(mine)), flags) + ", " +
+             outcome("x87", std::to_string(static_cast<int>(theirs.value)), theirs.flags);
+    });
+  };
+  const std::vector<Extended> table = cases::tableOperands();
+  for (const Extended a : table) {
+    for (const Extended b : table) one(a, b);
+  }
+  cases::OperandGenerator generator(8);
+  for (long i = randomCases(); i > 0; --i) {
+    const Extended a = generator.any();
+    one(a, generator.near(a));
+  }
+}
+
+// The integer n as an Extended, for the hardware's FSCALE.
+Extended extendedInteger(std::int32_t n) {
+  if (n == 0) return Extended{};
+  const std::uint64_t magnitude =
+      n < 0 ? 0 - static_cast<std::uint64_t>(static_cast<std::int64_t>(n)) : static_cast<std::uint64_t>(n);
+  const int shift = countLeadingZeros64(magnitude);
+  return Extended::fromParts(n < 0, static_cast<std::uint16_t>(Extended::exponentBias + 63 - shift),
+                             magnitude << shift);
+}
+
+TEST(X87CrossCheck, ScaleByPowerOfTwo) {
+  Disagreements disagreements("scaleByPowerOfTwo");
+  cases::OperandGenerator generator(9);
+  for (long i = randomCases(); i > 0; --i) {
+    const Extended a = generator.any();
+    // Mostly scales that move values across the whole range, some of any size.
+    const std::int32_t n = generator.below(8) == 0
+                               ? static_cast<std::int32_t>(generator.bits())
+                               : static_cast<std::int32_t>(generator.below(2 * 33000)) - 33000;
+    ExceptionFlags flags = 0;
+    const Extended mine = scaleByPowerOfTwo(a, n, flags);
+    const x87::Result<Extended> theirs = x87::fscale(a, extendedInteger(n));
+    disagreements.check(mine == theirs.value && flags == theirs.flags, [&] {
+      return hexText(a) + " * 2^" + std::to_string(n) + ": " + outcome("ours", hexText(mine), flags) + ", " +
+             outcome("x87", hexText(theirs.value), theirs.flags);
+    });
+  }
+}
+
+TEST(X87CrossCheck, Stores) {
+  Disagreements singles("storeSingle");
+  Disagreements doubles("storeBinary64");
+  const auto one = [&](Extended a) {
+    ExceptionFlags flags = 0;
+    const Single mine = storeSingle(a, flags);
+    const x87::Result<Single> theirs = x87::fstSingle(a);
+    singles.check(mine == theirs.value && flags == theirs.flags, [&] {
+      return hexText(a) + ": " + outcome("ours", hexText(mine.bits, 8), flags) + ", " +
+             outcome("x87", hexText(theirs.value.bits, 8), theirs.flags);
+    });
+    flags = 0;
+    const std::uint64_t mine64 = storeBinary64(a, flags);
+    const x87::Result<std::uint64_t> theirs64 = x87::fstBinary64(a);
+    doubles.check(mine64 == theirs64.value && flags == theirs64.flags, [&] {
+      return hexText(a) + ": " + outcome("ours", hexText(mine64, 16), flags) + ", " +
+             outcome("x87", hexText(theirs64.value, 16), theirs64.flags);
+    });
+  };
+  for (const Extended a : cases::tableOperands()) one(a);
+  cases::OperandGenerator generator(10);
+  for (long i = randomCases(); i > 0; --i) {
+    // Half of the cases near the binary32 and binary64 ranges' ends.
+    Extended a = generator.any();
+    if (generator.below(2) != 0) {
+      static constexpr std::uint16_t ends[] = {0x3F81, 0x407E, 0x3C01, 0x43FE};
+      const int exponent = ends[generator.below(4)] + static_cast<int>(generator.below(60)) - 30;
+      a.signExponent = static_cast<std::uint16_t>((a.signExponent & 0x8000) | exponent);
+      a.significand |= Extended::integerBit;
+    }
+    one(a);
+  }
+}
+
+TEST(X87CrossCheck, Loads) {
+  Disagreements singles("loadSingle");
+  Disagreements doubles("loadBinary64");
+  cases::OperandGenerator generator(11);
+  for (long i = randomCases(); i > 0; --i) {
+    std::uint64_t bits = generator.bits();
+    // Exponent fields 0 and all ones (denormals, infinities, NaNs) come often.
+    switch (generator.below(4)) {
+      case 0:
+        bits &= 0x807FFFFF807FFFFFu;
+        break;
+      case 1:
+        bits |= 0x7F8000007FF00000u;
+        break;
+      default:
+        break;
+    }
+    const Single single{static_cast<std::uint32_t>(bits)};
+    ExceptionFlags flags = 0;
+    const Extended mine = loadSingle(single, flags);
+    const x87::Result<Extended> theirs = x87::fldSingle(single);
+    singles.check(mine == theirs.value && flags == theirs.flags, [&] {
+      return hexText(single.bits, 8) + ": " + outcome("ours", hexText(mine), flags) + ", " +
+             outcome("x87", hexText(theirs.value), theirs.flags);
+    });
+    const std::uint64_t binary64 =
+        generator.below(2) != 0
+            ? bits
+            : (bits & 0x800FFFFFFFFFFFFFu) | (generator.below(2) != 0 ? 0x7FF0000000000000u : 0);
+    flags = 0;
+    const Extended mine64 = loadBinary64(binary64, flags);
+    const x87::Result<Extended> theirs64 = x87::fldBinary64(binary64);
+    doubles.check(mine64 == theirs64.value && flags == theirs64.flags, [&] {
+      return hexText(binary64, 16) + ": " + outcome("ours", hexText(mine64), flags) + ", " +
+             outcome("x87", hexText(theirs64.value), theirs64.flags);
+    });
+  }
+}
+
+#else
+
+TEST(X87CrossCheck, NeedsAnX87Unit) {
+  GTEST_SKIP() << "no x87 unit on this machine: the hardware cross-check is skipped";
+}
+
+#endif
+
+}  // namespace
+}  // namespace qroot::arith
