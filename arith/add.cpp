@@ -12,7 +12,8 @@ namespace {
 // |x| + |y| with the given sign.
 Extended addMagnitudes(bool sign, Normalised x, Normalised y, ExceptionFlags& flags) {
   if (x.exponent < y.exponent) std::swap(x, y);
-  const UInt128 aligned = shiftRightJam128(UInt128{y.significand, 0}, static_cast<std::uint32_t>(x.exponent - y.exponent));
+  const UInt128 aligned =
+      shiftRightJam128(UInt128{y.significand, 0}, static_cast<std::uint32_t>(x.exponent - y.exponent));
   std::uint64_t sum = x.significand + aligned.hi;
   std::uint64_t extra = aligned.lo;
   std::int32_t exponent = x.exponent;
@@ -33,9 +34,11 @@ Extended subtractMagnitudes(bool sign, Normalised x, Normalised y, ExceptionFlag
   } else if (x.exponent == y.exponent && x.significand == y.significand) {
     return signedZero(false);
   }
-  const UInt128 aligned = shiftRightJam128(UInt128{y.significand, 0}, static_cast<std::uint32_t>(x.exponent - y.exponent));
+  const UInt128 aligned =
+      shiftRightJam128(UInt128{y.significand, 0}, static_cast<std::uint32_t>(x.exponent - y.exponent));
   const UInt128 difference = subtract128(UInt128{x.significand, 0}, aligned);
-  const int shift = difference.hi != 0 ? countLeadingZeros64(difference.hi) : 64 + countLeadingZeros64(difference.lo);
+  const int shift =
+      difference.hi != 0 ? countLeadingZeros64(difference.hi) : 64 + countLeadingZeros64(difference.lo);
   const UInt128 normalised = shiftLeft128(difference, shift);
   return roundPack(sign, x.exponent - shift, normalised.hi, normalised.lo, flags);
 }

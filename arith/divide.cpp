@@ -41,7 +41,9 @@ Extended divide(Extended a, Extended b, ExceptionFlags& flags) {
   std::uint64_t extra = 0;
   if (qr.remainder != 0) {
     const std::uint64_t complement = y.significand - qr.remainder;
-    extra = qr.remainder > complement ? 0x8000000000000001u : qr.remainder == complement ? 0x8000000000000000u : 1u;
+    extra = qr.remainder > complement    ? 0x8000000000000001u
+            : qr.remainder == complement ? 0x8000000000000000u
+                                         : 1u;
   }
   return roundPack(sign, exponent, qr.quotient, extra, flags);
 }

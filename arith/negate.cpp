@@ -3,6 +3,8 @@
 
 namespace qroot::arith {
 
-Extended negate(Extended a) { return Extended{a.significand, static_cast<std::uint16_t>(a.signExponent ^ 0x8000u)}; }
+Extended negate(Extended a) {
+  return Extended{a.significand, static_cast<std::uint16_t>(a.signExponent ^ 0x8000u)};
+}
 
 }  // namespace qroot::arith

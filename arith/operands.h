@@ -14,7 +14,8 @@ namespace qroot::arith {
 // A NaN, an infinity or an unsupported encoding: exponent field all ones, or
 // the integer bit clear above exponent field 0.
 constexpr bool isSpecial(Extended a) {
-  return a.biasedExponent() == Extended::maxExponent || (a.biasedExponent() != 0 && (a.significand >> 63) == 0);
+  return a.biasedExponent() == Extended::maxExponent ||
+         (a.biasedExponent() != 0 && (a.significand >> 63) == 0);
 }
 // A NaN or an unsupported encoding: an operand the operation cannot use as a number.
 constexpr bool isNaNOrUnsupported(Extended a) { return a.isNaN() || a.isUnsupported(); }
@@ -33,7 +34,9 @@ constexpr Normalised normalise(Extended a) {
   return {1 - shift, a.significand << shift};
 }
 
-constexpr Extended quieted(Extended a) { return Extended{a.significand | Extended::quietBit, a.signExponent}; }
+constexpr Extended quieted(Extended a) {
+  return Extended{a.significand | Extended::quietBit, a.signExponent};
+}
 
 // The result of an operation of which at least one operand is a NaN or an
 // unsupported encoding. An unsupported operand makes the operation invalid
@@ -65,6 +68,8 @@ constexpr Extended propagateNaN(Extended a, ExceptionFlags& flags) {
 }
 
 constexpr Extended signedZero(bool sign) { return Extended::fromParts(sign, 0, 0); }
-constexpr Extended signedInfinity(bool sign) { return Extended::fromParts(sign, Extended::maxExponent, Extended::integerBit); }
+constexpr Extended signedInfinity(bool sign) {
+  return Extended::fromParts(sign, Extended::maxExponent, Extended::integerBit);
+}
 
 }  // namespace qroot::arith

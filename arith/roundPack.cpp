@@ -13,8 +13,8 @@ std::uint16_t signField(bool sign) { return sign ? 0x8000u : 0u; }
 
 }  // namespace
 
-Extended roundPackBeyondNormal(bool sign, std::int32_t exponent, std::uint64_t significand, std::uint64_t extra,
-                               ExceptionFlags& flags) {
+Extended roundPackBeyondNormal(bool sign, std::int32_t exponent, std::uint64_t significand,
+                               std::uint64_t extra, ExceptionFlags& flags) {
   if ((significand & Extended::integerBit) == 0) {
     // Not normalised: a zero, or a value whose leading bits the caller left in place.
     if (significand == 0 && extra == 0) return Extended{0, signField(sign)};
@@ -37,14 +37,17 @@ Extended roundPackBeyondNormal(bool sign, std::int32_t exponent, std::uint64_t s
     }
     if (exponent > 0x7FFE) {
       flags |= flag::overflow | flag::precision;
-      return Extended{Extended::integerBit, static_cast<std::uint16_t>(signField(sign) | Extended::maxExponent)};
+      return Extended{Extended::integerBit,
+                      static_cast<std::uint16_t>(signField(sign) | Extended::maxExponent)};
     }
-    return Extended{significand, static_cast<std::uint16_t>(signField(sign) | static_cast<std::uint32_t>(exponent))};
+    return Extended{significand,
+                    static_cast<std::uint16_t>(signField(sign) | static_cast<std::uint32_t>(exponent))};
   }
   // Below the normal range. With an unbounded exponent the value stays tiny
   // unless it lies just below the smallest normal number and rounds up to it.
   const bool tiny = exponent < 0 || significand != ~std::uint64_t{0} || extra < half;
-  const UInt128 shifted = shiftRightJam128(UInt128{significand, extra}, static_cast<std::uint32_t>(1 - exponent));
+  const UInt128 shifted =
+      shiftRightJam128(UInt128{significand, extra}, static_cast<std::uint32_t>(1 - exponent));
   std::uint64_t denormal = shifted.hi;
   const std::uint64_t rest = shifted.lo;
   if (rest != 0) {
@@ -57,8 +60,8 @@ Extended roundPackBeyondNormal(bool sign, std::int32_t exponent, std::uint64_t s
   return Extended{denormal, static_cast<std::uint16_t>(signField(sign) | exponentField)};
 }
 
-std::uint64_t roundPackNarrow(const NarrowFormat& format, bool sign, std::int32_t exponent, std::uint64_t significand,
-                              ExceptionFlags& flags) {
+std::uint64_t roundPackNarrow(const NarrowFormat& format, bool sign, std::int32_t exponent,
+                              std::uint64_t significand, ExceptionFlags& flags) {
   const int dropped = 64 - format.precision;
   const std::uint64_t droppedMask = (std::uint64_t{1} << dropped) - 1;
   const std::uint64_t droppedHalf = std::uint64_t{1} << (dropped - 1);

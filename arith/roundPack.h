@@ -16,8 +16,8 @@ namespace qroot::arith {
 
 // roundPack for an exponent outside 1..0x7FFD or a significand without bit 63:
 // normalise, denormalise, overflow, or pack a zero.
-Extended roundPackBeyondNormal(bool sign, std::int32_t exponent, std::uint64_t significand, std::uint64_t extra,
-                               ExceptionFlags& flags);
+Extended roundPackBeyondNormal(bool sign, std::int32_t exponent, std::uint64_t significand,
+                               std::uint64_t extra, ExceptionFlags& flags);
 
 // Rounds the value  (-1)^sign * (significand + extra / 2^64) * 2^(exponent - 16383 - 63)
 // to a 64-bit significand, to nearest, ties to even, and packs it.
@@ -45,7 +45,8 @@ inline Extended roundPack(bool sign, std::int32_t exponent, std::uint64_t signif
       }
     }
   }
-  return Extended{significand, static_cast<std::uint16_t>((sign ? 0x8000u : 0u) | static_cast<std::uint32_t>(exponent))};
+  return Extended{significand,
+                  static_cast<std::uint16_t>((sign ? 0x8000u : 0u) | static_cast<std::uint32_t>(exponent))};
 }
 
 // A storage format narrower than Extended: binary32 or binary64.
@@ -64,7 +65,7 @@ inline constexpr NarrowFormat binary64Format{53, 11};
 // to `format` and returns its bits (in the low bits of the result).
 // `significand` is normalised (bit 63 set); `exponent` may lie anywhere, below
 // the normal range the result is denormalised and beyond it becomes infinity.
-std::uint64_t roundPackNarrow(const NarrowFormat& format, bool sign, std::int32_t exponent, std::uint64_t significand,
-                              ExceptionFlags& flags);
+std::uint64_t roundPackNarrow(const NarrowFormat& format, bool sign, std::int32_t exponent,
+                              std::uint64_t significand, ExceptionFlags& flags);
 
 }  // namespace qroot::arith

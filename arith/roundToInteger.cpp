@@ -17,7 +17,8 @@ Extended roundToInteger(Extended a, ExceptionFlags& flags) {
     // Below one: 1 when above one half, otherwise 0 (one half ties to 0).
     flags |= flag::precision;
     const bool toOne = unbiased == -1 && a.significand != Extended::integerBit;
-    return toOne ? Extended::fromParts(a.sign(), Extended::exponentBias, Extended::integerBit) : signedZero(a.sign());
+    return toOne ? Extended::fromParts(a.sign(), Extended::exponentBias, Extended::integerBit)
+                 : signedZero(a.sign());
   }
   // The lowest 63 - unbiased bits (1 to 63 of them) lie below the units.
   const std::uint64_t unit = std::uint64_t{1} << (63 - unbiased);
@@ -29,7 +30,8 @@ Extended roundToInteger(Extended a, ExceptionFlags& flags) {
   if (fraction > half || (fraction == half && (a.significand & unit) != 0)) {
     integer += unit;
     if (integer == 0) {  // carried out of bit 63: the next power of two
-      return Extended::fromParts(a.sign(), static_cast<std::uint16_t>(a.biasedExponent() + 1), Extended::integerBit);
+      return Extended::fromParts(a.sign(), static_cast<std::uint16_t>(a.biasedExponent() + 1),
+                                 Extended::integerBit);
     }
   }
   return Extended{integer, a.signExponent};

@@ -29,7 +29,8 @@ Extended scaleNumber(Extended a, std::int32_t n, ExceptionFlags& flags) {
 std::int32_t truncatedScale(Extended exponent) {
   const std::int32_t unbiased = static_cast<std::int32_t>(exponent.biasedExponent()) - Extended::exponentBias;
   if (exponent.biasedExponent() == 0 || unbiased < 0) return 0;  // |exponent| < 1
-  const std::int64_t magnitude = unbiased >= 31 ? scaleLimit + 1 : static_cast<std::int64_t>(exponent.significand >> (63 - unbiased));
+  const std::int64_t magnitude =
+      unbiased >= 31 ? scaleLimit + 1 : static_cast<std::int64_t>(exponent.significand >> (63 - unbiased));
   return clampedScale(exponent.sign() ? -magnitude : magnitude);
 }
 

@@ -32,7 +32,8 @@ RootRemainder integerSquareRoot(UInt128 radicand) {
     const std::uint64_t up = static_cast<std::uint64_t>(step);
     root = up > ~root ? ~std::uint64_t{0} : root + up;
   } else {
-    root -= static_cast<std::uint64_t>(toDouble(subtract128(square, radicand)) / (2.0 * static_cast<double>(root)));
+    root -= static_cast<std::uint64_t>(toDouble(subtract128(square, radicand)) /
+                                       (2.0 * static_cast<double>(root)));
   }
   // Exact correction: root^2 <= radicand < (root + 1)^2.
   square = multiply64To128(root, root);
@@ -66,8 +67,8 @@ Extended squareRoot(Extended a, ExceptionFlags& flags) {
   // With the unbiased exponent u, the radicand significand * 2^63 (u even) or
   // * 2^64 (u odd) has its root in [2^63, 2^64), and the result exponent is floor(u / 2).
   const std::int32_t unbiased = n.exponent - Extended::exponentBias;
-  const UInt128 radicand = (unbiased & 1) != 0 ? UInt128{n.significand, 0}
-                                                : UInt128{n.significand >> 1, n.significand << 63};
+  const UInt128 radicand =
+      (unbiased & 1) != 0 ? UInt128{n.significand, 0} : UInt128{n.significand >> 1, n.significand << 63};
   const RootRemainder r = integerSquareRoot(radicand);
   // The root lies above the half-unit exactly when the remainder exceeds the root.
   std::uint64_t extra = 0;

@@ -2,8 +2,8 @@
 // A NaN keeps its sign and the leading bits of its significand and is quieted
 // (invalid if it was signaling); an unsupported encoding is invalid and stores
 // the indefinite NaN. Denormal sources raise no denormal flag, as on the x87.
-#include "arith/operations.h"
 #include "arith/operands.h"
+#include "arith/operations.h"
 #include "arith/roundPack.h"
 
 namespace qroot::arith {
@@ -31,6 +31,8 @@ Single storeSingle(Extended value, ExceptionFlags& flags) {
   return Single{static_cast<std::uint32_t>(store(binary32Format, value, flags))};
 }
 
-std::uint64_t storeBinary64(Extended value, ExceptionFlags& flags) { return store(binary64Format, value, flags); }
+std::uint64_t storeBinary64(Extended value, ExceptionFlags& flags) {
+  return store(binary64Format, value, flags);
+}
 
 }  // namespace qroot::arith

@@ -60,17 +60,17 @@ inline ExceptionFlags statusFlags(std::uint16_t statusWord) {
 #define QROOT_X87_END "fldenv %[env]\n\t"
 
 // a op b for the arithmetic instructions of the form  ST(0) <- ST(0) op ST(1).
-#define QROOT_X87_BINARY(name, instruction)                                                       \
+#define QROOT_X87_BINARY(name, instruction)                                                             \
   inline Result<Extended> name(Extended a, Extended b, std::uint16_t controlWord = maskedControlWord) { \
-    Extended r{};                                                                                 \
-    std::uint16_t sw = 0;                                                                         \
-    detail::Environment env;                                                                      \
-    __asm__ volatile(QROOT_X87_BEGIN "fldt %[b]\n\tfldt %[a]\n\t" instruction "\n\t" QROOT_X87_FLAGS \
-                     "fstpt %[r]\n\t" QROOT_X87_END                                               \
-                     : [r] "=m"(r), [sw] "=m"(sw), [env] "=m"(env)                                \
-                     : [a] "m"(a), [b] "m"(b), [cw] "m"(controlWord)                              \
-                     : "st", "st(1)");                                                            \
-    return {r, detail::statusFlags(sw)};                                                          \
+    Extended r{};                                                                                       \
+    std::uint16_t sw = 0;                                                                               \
+    detail::Environment env;                                                                            \
+    __asm__ volatile(QROOT_X87_BEGIN "fldt %[b]\n\tfldt %[a]\n\t" instruction "\n\t" QROOT_X87_FLAGS    \
+                                     "fstpt %[r]\n\t" QROOT_X87_END                                     \
+                     : [r] "=m"(r), [sw] "=m"(sw), [env] "=m"(env)                                      \
+                     : [a] "m"(a), [b] "m"(b), [cw] "m"(controlWord)                                    \
+                     : "st", "st(1)");                                                                  \
+    return {r, detail::statusFlags(sw)};                                                                \
   }
 
 QROOT_X87_BINARY(fadd, "fadd %%st(1), %%st")
@@ -86,24 +86,25 @@ inline Result<Extended> fyl2x(Extended y, Extended x, std::uint16_t controlWord 
   Extended r{};
   std::uint16_t sw = 0;
   detail::Environment env;
-  __asm__ volatile(QROOT_X87_BEGIN "fldt %[y]\n\tfldt %[x]\n\tfyl2x\n\t" QROOT_X87_FLAGS "fstpt %[r]\n\t" QROOT_X87_END
+  __asm__ volatile(QROOT_X87_BEGIN "fldt %[y]\n\tfldt %[x]\n\tfyl2x\n\t" QROOT_X87_FLAGS
+                                   "fstpt %[r]\n\t" QROOT_X87_END
                    : [r] "=m"(r), [sw] "=m"(sw), [env] "=m"(env)
                    : [x] "m"(x), [y] "m"(y), [cw] "m"(controlWord)
                    : "st", "st(1)");
   return {r, detail::statusFlags(sw)};
 }
 
-#define QROOT_X87_UNARY(name, instruction)                                                        \
-  inline Result<Extended> name(Extended a, std::uint16_t controlWord = maskedControlWord) {       \
-    Extended r{};                                                                                 \
-    std::uint16_t sw = 0;                                                                         \
-    detail::Environment env;                                                                      \
-    __asm__ volatile(QROOT_X87_BEGIN "fldt %[a]\n\t" instruction "\n\t" QROOT_X87_FLAGS            \
-                     "fstpt %[r]\n\t" QROOT_X87_END                                               \
-                     : [r] "=m"(r), [sw] "=m"(sw), [env] "=m"(env)                                \
-                     : [a] "m"(a), [cw] "m"(controlWord)                                          \
-                     : "st");                                                                     \
-    return {r, detail::statusFlags(sw)};                                                          \
+#define QROOT_X87_UNARY(name, instruction)                                                  \
+  inline Result<Extended> name(Extended a, std::uint16_t controlWord = maskedControlWord) { \
+    Extended r{};                                                                           \
+    std::uint16_t sw = 0;                                                                   \
+    detail::Environment env;                                                                \
+    __asm__ volatile(QROOT_X87_BEGIN "fldt %[a]\n\t" instruction "\n\t" QROOT_X87_FLAGS     \
+                                     "fstpt %[r]\n\t" QROOT_X87_END                         \
+                     : [r] "=m"(r), [sw] "=m"(sw), [env] "=m"(env)                          \
+                     : [a] "m"(a), [cw] "m"(controlWord)                                    \
+                     : "st");                                                               \
+    return {r, detail::statusFlags(sw)};                                                    \
   }
 
 QROOT_X87_UNARY(fsqrt, "fsqrt")
@@ -170,10 +171,18 @@ inline Result<arith::Relation> fcom(Extended a, Extended b, std::uint16_t contro
   constexpr std::uint16_t c0 = 0x0100, c2 = 0x0400, c3 = 0x4000;
   arith::Relation relation = arith::Relation::Greater;
   switch (sw & (c0 | c2 | c3)) {
-    case 0: relation = arith::Relation::Greater; break;
-    case c0: relation = arith::Relation::Less; break;
-    case c3: relation = arith::Relation::Equal; break;
-    default: relation = arith::Relation::Unordered; break;
+    case 0:
+      relation = arith::Relation::Greater;
+      break;
+    case c0:
+      relation = arith::Relation::Less;
+      break;
+    case c3:
+      relation = arith::Relation::Equal;
+      break;
+    default:
+      relation = arith::Relation::Unordered;
+      break;
   }
   return {relation, detail::statusFlags(sw)};
 }
