@@ -43,6 +43,10 @@ void formatAll(benchmark::State& state, Format format) {
     }
   }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(patterns.size()));
+  // Seconds per text, so that the figures compare directly.
+  state.counters["perText"] =
+      benchmark::Counter(static_cast<double>(patterns.size()),
+                         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void formatSingle(benchmark::State& state) {
