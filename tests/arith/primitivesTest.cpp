@@ -1,0 +1,127 @@
+// The wide-integer primitives against exact big-integer arithmetic (GMP), on
+// edge and random operands. Built with QROOT_PORTABLE_WIDE this checks the
+// portable 32-bit-digit code; otherwise the compiler's 128-bit arithmetic.
+#include <gmp.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "arith/primitives.h"
+#include "tests/arith/extendedText.h"
+
+namespace qroot::arith {
+namespace {
+
+// A 128-bit value as a GMP integer, and back (the low 128 bits).
+class Big {
+ public:
+  Big() { mpz_init(value_); }
+  explicit Big(UInt128 a) : Big() {
+    mpz_set_ui(value_, static_cast<unsigned long>(a.hi));
+    mpz_mul_2exp(value_, value_, 64);
+    mpz_add_ui(value_, value_, static_cast<unsigned long>(a.lo));
+  }
+  ~Big() { mpz_clear(value_); }
+  Big(const Big&) = delete;
+  Big& operator=(const Big&) = delete;
+
+  mpz_t& get() { return value_; }
+  UInt128 low128() {
+    mpz_t part;
+    mpz_init(part);
+    mpz_fdiv_r_2exp(part, value_, 128);
+    const std::uint64_t lo = mpz_get_ui(part);
+    mpz_fdiv_q_2exp(part, part, 64);
+    const std::uint64_t hi = mpz_get_ui(part);
+    mpz_clear(part);
+    return UInt128{hi, lo};
+  }
+
+ private:
+  mpz_t value_;
+};
+
+static_assert(sizeof(unsigned long) == 8, "GMP's unsigned long must hold 64 bits here");
+
+std::string text(UInt128 a) { return hexText(a.hi, 16) + ":" + hexText(a.lo, 16); }
+
+// Words that sit on carries and digit boundaries, then random ones.
+std::vector<std::uint64_t> testWords() {
+  std::vector<std::uint64_t> words = {0, 1, 2, 0xFFFFFFFF, 0x100000000, 0x7FFFFFFFFFFFFFFF, 0x8000000000000000,
+                                      0x8000000000000001, 0xFFFFFFFF00000000, 0xFFFFFFFFFFFFFFFE, 0xFFFFFFFFFFFFFFFF};
+  std::mt19937_64 random(42);
+  for (int i = 0; i < 40; ++i) words.push_back(random() >> (random() % 64));
+  return words;
+}
+
+TEST(Primitives, MultiplyAddSubtractAgainstBigIntegers) {
+  const std::vector<std::uint64_t> words = testWords();
+  for (const std::uint64_t a : words) {
+    for (const std::uint64_t b : words) {
+      Big expected, big;
+      mpz_set_ui(expected.get(), static_cast<unsigned long>(a));
+      mpz_mul_ui(expected.get(), expected.get(), static_cast<unsigned long>(b));
+      EXPECT_EQ(multiply64To128(a, b), expected.low128()) << hexText(a, 16) << " * " << hexText(b, 16);
+
+      const UInt128 x{a, b}, y{b, a};
+      Big sum(x), other(y);
+      mpz_add(sum.get(), sum.get(), other.get());
+      EXPECT_EQ(add128(x, y), sum.low128()) << text(x) << " + " << text(y);
+      Big difference(x);
+      mpz_sub(difference.get(), difference.get(), other.get());
+      mpz_fdiv_r_2exp(difference.get(), difference.get(), 128);
+      EXPECT_EQ(subtract128(x, y), difference.low128()) << text(x) << " - " << text(y);
+      EXPECT_EQ(lessThan128(x, y), mpz_cmp(Big(x).get(), other.get()) < 0) << text(x) << " < " << text(y);
+    }
+  }
+}
+
+TEST(Primitives, DivideAgainstBigIntegers) {
+  const std::vector<std::uint64_t> words = testWords();
+  std::mt19937_64 random(7);
+  for (const std::uint64_t divisor : words) {
+    if (divisor == 0) continue;
+    // Numerators with hi < divisor: the largest, small ones, and random.
+    std::vector<UInt128> numerators = {{divisor - 1, ~std::uint64_t{0}}, {0, 0}, {0, divisor}, {divisor - 1, 0}};
+    for (int i = 0; i < 50; ++i) numerators.push_back(UInt128{random() % divisor, random()});
+    for (const UInt128 n : numerators) {
+      Big quotient(n), remainder;
+      mpz_fdiv_qr_ui(quotient.get(), remainder.get(), quotient.get(), static_cast<unsigned long>(divisor));
+      const QuotientRemainder64 qr = divide128By64(n, divisor);
+      EXPECT_EQ(qr.quotient, mpz_get_ui(quotient.get())) << text(n) << " / " << hexText(divisor, 16);
+      EXPECT_EQ(qr.remainder, mpz_get_ui(remainder.get())) << text(n) << " % " << hexText(divisor, 16);
+    }
+  }
+}
+
+TEST(Primitives, ShiftsJamTheLostBits) {
+  const UInt128 a{0x8000000000000001, 0x0000000000000001};
+  const struct {
+    std::uint32_t count;
+    UInt128 expected;
+  } jams[] = {
+      {0, a},
+      {1, {0x4000000000000000, 0x8000000000000001}},  // the lost 1 jammed into bit 0
+      {64, {0, 0x8000000000000001}},
+      {127, {0, 1}},
+      {128, {0, 1}},
+      {1000, {0, 1}},
+  };
+  for (const auto& j : jams) EXPECT_EQ(shiftRightJam128(a, j.count), j.expected) << "count " << j.count;
+  EXPECT_EQ(shiftRightJam128(UInt128{0x8000000000000000, 0}, 64), (UInt128{0, 0x8000000000000000}));  // nothing lost
+  EXPECT_EQ(shiftRightJam64(0x8000000000000001, 1), 0x4000000000000001u);
+  EXPECT_EQ(shiftRightJam64(0x8000000000000000, 63), 1u);
+  EXPECT_EQ(shiftRightJam64(0x8000000000000000, 64), 1u);
+  EXPECT_EQ(shiftRightJam64(0, 200), 0u);
+  EXPECT_EQ(shiftLeft128(UInt128{0, 0x8000000000000001}, 1), (UInt128{1, 2}));
+  EXPECT_EQ(shiftLeft128(UInt128{0, 3}, 127), (UInt128{0x8000000000000000, 0}));
+  EXPECT_EQ(shiftRight128(UInt128{3, 0}, 65), (UInt128{0, 1}));
+  EXPECT_EQ(countLeadingZeros64(0), 64);
+  EXPECT_EQ(countLeadingZeros64(1), 63);
+  EXPECT_EQ(countLeadingZeros64(0x8000000000000000), 0);
+}
+
+}  // namespace
+}  // namespace qroot::arith
