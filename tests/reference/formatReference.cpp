@@ -15,7 +15,10 @@ namespace {
 class PowersOfFive {
  public:
   PowersOfFive() {
-    for (unsigned k = 0; k < powers_.size(); ++k) mpz_init(powers_[k]), mpz_ui_pow_ui(powers_[k], 5, k);
+    for (unsigned k = 0; k < powers_.size(); ++k) {
+      mpz_init(powers_[k]);
+      mpz_ui_pow_ui(powers_[k], 5, k);
+    }
   }
   ~PowersOfFive() {
     for (auto& p : powers_) mpz_clear(p);
