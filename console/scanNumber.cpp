@@ -7,6 +7,7 @@
 // may follow either; % and & demand an integer literal.
 #include "console/scanNumber.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -84,9 +85,19 @@ struct Line {
     while (place < size && isDecimalBlank(at(place))) ++place;
     return place;
   }
-  // The eight bytes from `place` on (place + 8 <= size), the first in the
-  // lowest byte.
-  std::uint64_t eightBytes(std::size_t place) const {
+  // The eight bytes from `place` on, the first in the lowest byte; the places
+  // past the end of the line read as 0, which is no digit.
+  std::uint64_t wordAt(std::size_t place) const {
+    if (size - place >= 8) return load(place);
+    if (place >= size) return 0;
+    if (size >= 8) return load(size - 8) >> (8 * (place + 8 - size));
+    std::uint64_t word = 0;
+    for (std::size_t i = size; i > place; --i) word = (word << 8) | at(i - 1);
+    return word;
+  }
+
+ private:
+  std::uint64_t load(std::size_t place) const {
     std::uint64_t word = 0;
     std::memcpy(&word, bytes + place, sizeof word);
     if constexpr (std::endian::native == std::endian::big) word = byteSwap(word);
@@ -94,18 +105,29 @@ struct Line {
   }
 };
 
-// Whether all eight bytes of a word are decimal digits. Adding 0x46 sets the
-// high bit of a byte above '9', subtracting 0x30 that of one below '0' or at
-// 0xB0 and above; a byte from 0x80 sets it in the sum. Carries and borrows can
-// only start at an invalid byte, which is caught at its own place.
-constexpr bool eightDigits(std::uint64_t word) {
-  return (((word + 0x4646464646464646u) | (word - 0x3030303030303030u)) & 0x8080808080808080u) == 0;
+// How many of the bytes of a word, from the lowest up, are decimal digits
+// before the first that is not. Adding 0x46 sets the high bit of a byte above
+// '9', subtracting 0x30 that of one below '0' or from 0xB0 up, and a byte from
+// 0x80 has it set in the sum. A carry or borrow can only start at a byte that
+// is no digit, so the lowest such byte is always found.
+inline int digitRunLength(std::uint64_t word) {
+  const std::uint64_t noDigit =
+      ((word + 0x4646464646464646u) | (word - 0x3030303030303030u)) & 0x8080808080808080u;
+  return noDigit == 0 ? 8 : std::countr_zero(noDigit) / 8;
 }
 
-// The value of eight digit bytes, the first the most significant: digit pairs,
-// then quadruples, then the whole, each step one multiply on all lanes at once.
-constexpr std::uint64_t eightDigitsValue(std::uint64_t word) {
-  word &= 0x0F0F0F0F0F0F0F0Fu;
+// How many of the bytes of a word, from the lowest up, are "0".
+inline int zeroRunLength(std::uint64_t word) {
+  const std::uint64_t differs = word ^ 0x3030303030303030u;
+  return differs == 0 ? 8 : std::countr_zero(differs) / 8;
+}
+
+// The value of the lowest `count` bytes of a word (1 to 8), all digits, the
+// lowest the most significant: they are moved to the top, the rest becoming
+// leading zeros, and combined in pairs, quadruples and the whole, each step
+// one multiply on all lanes at once.
+constexpr std::uint64_t digitsValue(std::uint64_t word, int count) {
+  word = (word << (8 * (8 - count))) & 0x0F0F0F0F0F0F0F0Fu;
   word = (word * 10u + (word >> 8)) & 0x00FF00FF00FF00FFu;
   word = (word * 100u + (word >> 16)) & 0x0000FFFF0000FFFFu;
   return (word * 10000u + (word >> 32)) & 0xFFFFFFFFu;
@@ -148,61 +170,59 @@ std::size_t readExponent(const Line& line, std::size_t place, NumberScan& scan) 
 
 constexpr bool isExponentLetter(unsigned char c) { return c == 'E' || c == 'e' || c == 'D' || c == 'd'; }
 
-// The end of the run of digits that starts at `place`.
-std::size_t digitRunEnd(const Line& line, std::size_t place) {
-  while (place + 8 <= line.size && eightDigits(line.eightBytes(place))) place += 8;
-  while (place < line.size && isDigit(line.at(place))) ++place;
-  return place;
+// Reads a run of digits from `place` a word at a time: counts them, counts
+// the leading zeros while no significant digit has come, and keeps up to 18
+// significant digits. Returns the place after the run.
+[[gnu::always_inline]] inline std::size_t readDigitRun(const Line& line, std::size_t place, NumberScan& scan) {
+  for (;;) {
+    const std::uint64_t word = line.wordAt(place);
+    const int length = digitRunLength(word);
+    int zeros = 0;
+    if (scan.keptDigits == 0) {
+      zeros = std::min(zeroRunLength(word), length);
+      scan.leadingZeros += zeros;
+    }
+    const int kept = std::min(length - zeros, significandDigits - scan.keptDigits);
+    if (kept > 0) {
+      scan.significand = scan.significand * powersOfTen64[kept] + digitsValue(word >> (8 * zeros), kept);
+      scan.keptDigits += kept;
+    }
+    scan.digits += length;
+    place += static_cast<std::size_t>(length);
+    if (length < 8) return place;
+  }
 }
 
-// Keeps the digits of the run [from, to) in the significand, up to 18 of them.
-void keepDigits(const Line& line, std::size_t from, std::size_t to, NumberScan& scan) {
-  while (to - from >= 8 && scan.keptDigits <= significandDigits - 8) {
-    scan.significand = scan.significand * 100000000u + eightDigitsValue(line.eightBytes(from));
-    scan.keptDigits += 8;
-    from += 8;
-  }
-  for (; from < to && scan.keptDigits < significandDigits; ++from) {
-    scan.significand = scan.significand * 10u + static_cast<unsigned>(line.at(from) - '0');
-    ++scan.keptDigits;
-  }
-}
-
-// The common case, read in runs of digits: a decimal number without blanks
-// and without a second point. Returns false for any other text, which the
-// general reading then takes; else sets `place` to the stop.
+// The common case, read a word at a time: a decimal number without blanks,
+// without a second point and with at most four exponent digits. Returns false
+// for any other text, which the general reading then takes; else sets `place`
+// to the stop.
 bool readPlainDecimal(const Line& line, std::size_t& place, NumberScan& scan) {
   std::size_t p = place;
   if (p < line.size && (line.at(p) == '+' || line.at(p) == '-')) {
     scan.negative = line.at(p) == '-';
     ++p;
   }
-  const std::size_t integerStart = p;
-  const std::size_t integerEnd = p = digitRunEnd(line, p);
-  std::size_t fractionStart = p, fractionEnd = p;
+  p = readDigitRun(line, p, scan);
+  scan.digitsBeforePoint = scan.digits;
   if (p < line.size && line.at(p) == '.') {
     scan.pointRead = true;
-    fractionStart = p + 1;
-    fractionEnd = p = digitRunEnd(line, fractionStart);
+    p = readDigitRun(line, p + 1, scan);
     if (p < line.size && line.at(p) == '.') return false;
   }
-  scan.digitsBeforePoint = static_cast<std::int64_t>(integerEnd - integerStart);
-  scan.digits = scan.digitsBeforePoint + static_cast<std::int64_t>(fractionEnd - fractionStart);
-
-  std::size_t first = integerStart;
-  while (first < integerEnd && line.at(first) == '0') ++first;
-  if (first < integerEnd) {
-    keepDigits(line, first, integerEnd, scan);
-    keepDigits(line, fractionStart, fractionEnd, scan);
-  } else {
-    std::size_t firstInFraction = fractionStart;
-    while (firstInFraction < fractionEnd && line.at(firstInFraction) == '0') ++firstInFraction;
-    scan.leadingZeros = static_cast<std::int64_t>(firstInFraction - fractionStart);
-    keepDigits(line, firstInFraction, fractionEnd, scan);
+  if (p < line.size && isExponentLetter(line.at(p))) {
+    scan.exponentRead = true;
+    ++p;
+    if (p < line.size && (line.at(p) == '+' || line.at(p) == '-')) {
+      scan.exponentNegative = line.at(p) == '-';
+      ++p;
+    }
+    const std::uint64_t word = line.wordAt(p);
+    const int length = digitRunLength(word);
+    if (length > 4) return false;
+    if (length > 0) scan.exponentDigits = static_cast<std::int32_t>(digitsValue(word, length));
+    p += static_cast<std::size_t>(length);
   }
-  scan.leadingZeros += static_cast<std::int64_t>(first - integerStart);
-
-  if (p < line.size && isExponentLetter(line.at(p))) p = readExponent(line, p + 1, scan);
   if (p < line.size && isDecimalBlank(line.at(p))) return false;
   place = p;
   return true;

@@ -286,6 +286,28 @@ TEST(ScanNumber, NeverReadsPastTheLine) {
   EXPECT_EQ(scan(std::string_view("1E5", 2)), value(0x3F800000, 2));
 }
 
+// A blank after every character changes nothing in a decimal number but the
+// stop place: the text is read the same way whether it holds blanks or not.
+TEST(ScanNumber, BlanksInsideDecimalNumbersChangeNothing) {
+  std::mt19937_64 random(3);
+  const std::string alphabet = "0000123456789....++--eEdD!#%&x";
+  for (int i = 0; i < 200000; ++i) {
+    std::string plain(1 + random() % 24, '0');
+    for (char& c : plain) c = alphabet[random() % alphabet.size()];
+    if (plain[0] == '&') continue;  // a radix number, in which a blank ends the number
+    std::string spaced;
+    for (const char c : plain) spaced += std::string(1, c) + " \t\r\n"[random() % 4];
+    std::string expected = scan(plain);
+    if (expected.rfind("error", 0) != 0) {
+      // The stop place moves to the doubled place, or just after a suffix.
+      const std::size_t stop = scanNumber(plain, 0).stop;
+      const bool suffix = stop > 0 && std::string_view("!#%&").find(plain[stop - 1]) != std::string_view::npos;
+      expected = value(scanNumber(plain, 0).value.bits, suffix ? 2 * stop - 1 : 2 * stop);
+    }
+    ASSERT_EQ(scan(spaced), expected) << "field \"" << plain << '"';
+  }
+}
+
 // Random bytes, weighted towards the characters of numbers: every scan stops
 // inside the line or raises one of the two conversion faults.
 TEST(ScanNumber, AnyBytes) {
