@@ -67,12 +67,6 @@ constexpr bool isDecimalBlank(unsigned char c) { return c == ' ' || c == '\t' ||
 
 constexpr bool isTypeSuffix(unsigned char c) { return c == '!' || c == '#' || c == '%' || c == '&'; }
 
-constexpr std::uint64_t byteSwap(std::uint64_t word) {
-  std::uint64_t swapped = 0;
-  for (int i = 0; i < 8; ++i) swapped = (swapped << 8) | ((word >> (8 * i)) & 0xFFu);
-  return swapped;
-}
-
 // The line as bytes; every read is checked against its end, which belongs to
 // no number.
 struct Line {
@@ -99,8 +93,11 @@ struct Line {
  private:
   std::uint64_t load(std::size_t place) const {
     std::uint64_t word = 0;
-    std::memcpy(&word, bytes + place, sizeof word);
-    if constexpr (std::endian::native == std::endian::big) word = byteSwap(word);
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(&word, bytes + place, sizeof word);
+    } else {
+      for (std::size_t i = 8; i > 0; --i) word = (word << 8) | at(place + i - 1);
+    }
     return word;
   }
 };

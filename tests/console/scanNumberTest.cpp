@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <random>
 #include <string>
 #include <string_view>
@@ -319,8 +321,11 @@ TEST(ScanNumber, AnyBytes) {
       c = random() % 4 == 0 ? static_cast<char>(random() % 256) : alphabet[random() % alphabet.size()];
     }
     const std::size_t start = random() % (line.size() + 2);
+    // An exact-size copy, so that a sanitizer sees any read past its end.
+    const std::unique_ptr<char[]> exact(new char[line.size()]);
+    std::copy(line.begin(), line.end(), exact.get());
     try {
-      const ScanResult result = scanNumber(line, start);
+      const ScanResult result = scanNumber(std::string_view(exact.get(), line.size()), start);
       ASSERT_LE(result.stop, line.size()) << line;
       ASSERT_GE(result.stop, std::min(start, line.size())) << line;
     } catch (const RaisedError& error) {
