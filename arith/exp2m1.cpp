@@ -229,11 +229,13 @@ Extended exp2m1(Extended x, ExceptionFlags& flags) {
   if (x.isDenormal()) flags = static_cast<ExceptionFlags>(flags | flag::denormal);
   const Unpacked n = unpack(x);
   if (n.exponent >= 0) {
-    // x = 1 gives 1, x = -1 gives -1/2; beyond, the operation has no defined
-    // result, and it is refused as invalid.
-    if (n.exponent == 0 && n.significand == Extended::integerBit)
+    // x = 1 gives 1, x = -1 gives -1/2 (reported inexact, as the unit does);
+    // beyond, the operation has no defined result, and it is refused as invalid.
+    if (n.exponent == 0 && n.significand == Extended::integerBit) {
+      flags = static_cast<ExceptionFlags>(flags | flag::precision);
       return Extended::fromParts(x.sign(), static_cast<std::uint16_t>(Extended::exponentBias - (x.sign() ? 1 : 0)),
                                  Extended::integerBit);
+    }
     flags = static_cast<ExceptionFlags>(flags | flag::invalid);
     return indefiniteNaN;
   }

@@ -8,7 +8,6 @@
 // fixed point with ever more words: the rounding test always succeeds in the
 // end because the exact value is never a rounding boundary.
 #include <array>
-#include <mutex>
 
 #include "arith/fixed128.h"
 #include "arith/multiword.h"
@@ -225,34 +224,39 @@ Extended yTimesInteger(Extended y, std::int32_t k, ExceptionFlags& flags) {
 }  // namespace
 
 Extended yLog2x(Extended y, Extended x, ExceptionFlags& flags) {
-  if (std::optional<Extended> special = nanOperands(x, y, flags)) return *special;
-  if (x.isDenormal() || y.isDenormal()) flags = static_cast<ExceptionFlags>(flags | flag::denormal);
+  if (std::optional<Extended> nan = nanOperands(x, y, flags)) return *nan;
   const auto invalid = [&] {
     flags = static_cast<ExceptionFlags>(flags | flag::invalid);
     return indefiniteNaN;
   };
   const auto infinity = [](bool sign) { return Extended::fromParts(sign, Extended::maxExponent, Extended::integerBit); };
   const bool yZero = y.isZero(), yInfinite = y.isInfinity();
+  // Invalid operations and the division by zero of log2(0) come before the
+  // denormal-operand flag, as on the x87.
   if (x.sign() && !x.isZero()) return invalid();
   if (x.isZero()) {
     if (yZero) return invalid();
     if (!yInfinite) flags = static_cast<ExceptionFlags>(flags | flag::zeroDivide);
     return infinity(!y.sign());
   }
-  if (x.isInfinity()) {
-    if (yZero) return invalid();
-    return infinity(y.sign());
+  if (x.isInfinity() && yZero) return invalid();
+  const Unpacked nx = x.isInfinity() ? Unpacked{} : unpack(x);
+  const bool xIsOne = !x.isInfinity() && nx.significand == Extended::integerBit && nx.exponent == 0;
+  if (yInfinite && xIsOne) return invalid();
+  if (x.isDenormal() || y.isDenormal()) flags = static_cast<ExceptionFlags>(flags | flag::denormal);
+  if (x.isInfinity()) return infinity(y.sign());
+  // x finite and positive: log2(x) is negative (x < 1), zero or positive.
+  const bool logNegative = nx.exponent < 0;
+  if (yInfinite) return infinity(y.sign() != logNegative);
+  if (yZero) return Extended::fromParts(y.sign() != logNegative, 0, 0);
+  if (nx.significand == Extended::integerBit) {
+    if (xIsOne) return Extended::fromParts(y.sign(), 0, 0);
+    // The unit reports y * k as inexact even when it is exact, and so also
+    // reports underflow when the result lies below the normal range.
+    const Extended r = yTimesInteger(y, nx.exponent, flags);
+    flags = static_cast<ExceptionFlags>(flags | flag::precision | (r.biasedExponent() == 0 ? flag::underflow : 0));
+    return r;
   }
-  // x finite and positive: log2(x) is negative, zero or positive.
-  const Unpacked nx = unpack(x);
-  const bool powerOfTwo = nx.significand == Extended::integerBit;
-  const int logSign = powerOfTwo && nx.exponent == 0 ? 0 : (nx.exponent < 0 ? -1 : 1);
-  if (yInfinite) {
-    if (logSign == 0) return invalid();
-    return infinity(y.sign() != (logSign < 0));
-  }
-  if (yZero) return Extended::fromParts(y.sign() != (logSign < 0), 0, 0);
-  if (powerOfTwo) return yTimesInteger(y, nx.exponent, flags);
   ExceptionFlags attempt = 0;
   if (std::optional<Extended> fast = yLog2xFast(y, x, attempt)) {
     flags = static_cast<ExceptionFlags>(flags | attempt);
