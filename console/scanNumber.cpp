@@ -393,8 +393,8 @@ ScanResult scanRadix(const Line& line, std::size_t place) {
   }
 
   if (value == 0) return ScanResult{Single{0}, place};
-  const std::uint64_t magnitude = value < 0 ? 0u - static_cast<std::uint64_t>(static_cast<std::int64_t>(value))
-                                            : static_cast<std::uint64_t>(value);
+  const std::int64_t wide = value;
+  const auto magnitude = static_cast<std::uint64_t>(wide < 0 ? -wide : wide);
   Single result = storeToSingle(extendedFromInteger(magnitude));
   if (value < 0) result.bits |= 0x80000000u;
   return ScanResult{result, place};
