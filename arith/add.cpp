@@ -43,8 +43,8 @@ Extended subtractMagnitudes(bool sign, Normalised x, Normalised y, ExceptionFlag
   return roundPack(sign, x.exponent - shift, normalised.hi, normalised.lo, flags);
 }
 
-// a + b, with the sign of b taken as `signB`.
-Extended addSigned(Extended a, Extended b, bool signB, ExceptionFlags& flags) {
+// a + b, with the sign of b taken as `signB`, for any operands.
+Extended addAny(Extended a, Extended b, bool signB, ExceptionFlags& flags) {
   const bool signA = a.sign();
   if (isSpecial(a) || isSpecial(b)) [[unlikely]] {
     if (isNaNOrUnsupported(a) || isNaNOrUnsupported(b)) return propagateNaN(a, b, flags);
@@ -67,6 +67,49 @@ Extended addSigned(Extended a, Extended b, bool signB, ExceptionFlags& flags) {
   }
   const Normalised x = normalise(a), y = normalise(b);
   return signA == signB ? addMagnitudes(signA, x, y, flags) : subtractMagnitudes(signA, x, y, flags);
+}
+
+// a + b, with the sign of b taken as `signB`. The common case has its own
+// path: two normal operands less than 64 binary places apart, whose aligned
+// smaller operand fits 128 bits exactly, so that no bit is jammed; sum and
+// difference come from the same few word operations.
+Extended addSigned(Extended a, Extended b, bool signB, ExceptionFlags& flags) {
+  const std::uint32_t exponentA = a.biasedExponent(), exponentB = b.biasedExponent();
+  const bool bothNormal =
+      exponentA - 1 < 0x7FFEu && exponentB - 1 < 0x7FFEu && ((a.significand & b.significand) >> 63) != 0;
+  if (!bothNormal) [[unlikely]] {
+    return addAny(a, b, signB, flags);
+  }
+  const bool aLarger = exponentA > exponentB || (exponentA == exponentB && a.significand >= b.significand);
+  const std::uint32_t exponent = aLarger ? exponentA : exponentB;
+  const std::uint32_t distance = aLarger ? exponentA - exponentB : exponentB - exponentA;
+  const std::uint64_t larger = aLarger ? a.significand : b.significand;
+  const std::uint64_t smaller = aLarger ? b.significand : a.significand;
+  if (distance >= 64) [[unlikely]] {
+    return addAny(a, b, signB, flags);
+  }
+  // The smaller operand aligned: (hi : lo) = smaller * 2^(64 - distance), exact.
+  const std::uint64_t hi = smaller >> distance;
+  const std::uint64_t lo = (smaller << 1) << (63 - distance);
+  const bool opposite = a.sign() != signB;
+  // larger * 2^64 plus or minus the aligned operand.
+  const std::uint64_t sumHi = larger + hi;
+  const std::uint64_t differenceHi = larger - hi - (lo != 0 ? 1u : 0u);
+  const std::uint64_t resultHi = opposite ? differenceHi : sumHi;
+  const std::uint64_t resultLo = opposite ? 0 - lo : lo;
+  if (resultHi == 0) [[unlikely]] {  // cancellation of all the leading bits
+    return addAny(a, b, signB, flags);
+  }
+  // A carry out of the sum shifts right by one, jamming; a difference shifts
+  // left until its leading bit reaches bit 63.
+  const bool carry = !opposite && sumHi < larger;
+  const int shift = countLeadingZeros64(resultHi);
+  const std::uint64_t significand = carry ? Extended::integerBit | (resultHi >> 1)
+                                          : (resultHi << shift) | ((resultLo >> 1) >> (63 - shift));
+  const std::uint64_t extra =
+      carry ? (resultHi << 63) | (resultLo >> 1) | (resultLo & 1u) : resultLo << shift;
+  const std::int32_t resultExponent = static_cast<std::int32_t>(exponent) + (carry ? 1 : -shift);
+  return roundPack(aLarger ? a.sign() : signB, resultExponent, significand, extra, flags);
 }
 
 }  // namespace

@@ -23,12 +23,12 @@ Extended multiply(Extended a, Extended b, ExceptionFlags& flags) {
   const Normalised x = normalise(a), y = normalise(b);
   const UInt128 product = multiply64To128(x.significand, y.significand);
   // The product of two significands in [2^63, 2^64) lies in [2^126, 2^128).
-  std::int32_t exponent = x.exponent + y.exponent - Extended::exponentBias + 1;
-  if ((product.hi & Extended::integerBit) == 0) {
-    const UInt128 normalised = shiftLeft128(product, 1);
-    return roundPack(sign, exponent - 1, normalised.hi, normalised.lo, flags);
-  }
-  return roundPack(sign, exponent, product.hi, product.lo, flags);
+  // Normalised by a shift of 0 or 1, without a branch.
+  const std::uint64_t shift = 1 - (product.hi >> 63);
+  const std::uint64_t hi = (product.hi << shift) | ((product.lo >> 63) & shift);
+  const std::uint64_t lo = product.lo << shift;
+  const std::int32_t exponent = x.exponent + y.exponent - Extended::exponentBias + 1 - static_cast<std::int32_t>(shift);
+  return roundPack(sign, exponent, hi, lo, flags);
 }
 
 }  // namespace qroot::arith

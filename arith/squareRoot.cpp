@@ -1,6 +1,6 @@
 // FSQRT: the square root rounded once. The 64-bit root of the 128-bit radicand
-// starts from a binary64 estimate, takes one Newton step and is then corrected
-// exactly against its remainder, which also decides the rounding (an exact
+// starts from a binary64 estimate, takes one Newton step in binary64 and is then
+// corrected exactly against its integer remainder, which also decides the rounding (an exact
 // root of an integer radicand is never a tie). -0 gives -0; any value below
 // zero is invalid, marked as the square root of a negative number.
 #include <cmath>
@@ -12,8 +12,6 @@
 namespace qroot::arith {
 namespace {
 
-double toDouble(UInt128 a) { return static_cast<double>(a.hi) * 0x1p64 + static_cast<double>(a.lo); }
-
 // floor(sqrt(radicand)) for a radicand in [2^126, 2^128), with the remainder
 // radicand - root^2, which lies in [0, 2 * root].
 struct RootRemainder {
@@ -21,30 +19,37 @@ struct RootRemainder {
   UInt128 remainder;
 };
 
+// 2 * root + 1, the difference of (root + 1)^2 and root^2.
+UInt128 nextSquareStep(std::uint64_t root) { return UInt128{root >> 63, (root << 1) | 1u}; }
+
 RootRemainder integerSquareRoot(UInt128 radicand) {
-  // The estimate lies within a few thousand units of the root.
-  const double estimate = std::sqrt(static_cast<double>(radicand.hi)) * 0x1p32;
-  std::uint64_t root = estimate >= 0x1p64 ? ~std::uint64_t{0} : static_cast<std::uint64_t>(estimate);
-  // One Newton step, root += (radicand - root^2) / (2 * root), leaves it within one unit.
-  UInt128 square = multiply64To128(root, root);
-  if (lessThan128(square, radicand)) {
-    const double step = toDouble(subtract128(radicand, square)) / (2.0 * static_cast<double>(root));
-    const std::uint64_t up = static_cast<std::uint64_t>(step);
-    root = up > ~root ? ~std::uint64_t{0} : root + up;
-  } else {
-    root -= static_cast<std::uint64_t>(toDouble(subtract128(square, radicand)) /
-                                       (2.0 * static_cast<double>(root)));
-  }
-  // Exact correction: root^2 <= radicand < (root + 1)^2.
-  square = multiply64To128(root, root);
-  while (lessThan128(radicand, square)) {
+  // A binary64 estimate of the root, within a few thousand units (only signed
+  // conversions, which are exact enough and fast on every machine).
+  const double approximate = static_cast<double>(static_cast<std::int64_t>(radicand.hi >> 1)) * 0x1p65;
+  const double estimate = std::sqrt(approximate);
+  const double halfReciprocal = estimate * (0.5 / approximate);  // 1 / (2 root), beside the square root
+  const double halfEstimate = estimate * 0.5 < 0x1.fffffffffffffp62 ? estimate * 0.5 : 0x1.fffffffffffffp62;
+  std::uint64_t root = static_cast<std::uint64_t>(static_cast<std::int64_t>(halfEstimate)) << 1;
+  // One Newton step, root + (radicand - root^2) / (2 root), lands within a
+  // tiny fraction above the true root; taken a little low and truncated it
+  // gives floor(sqrt) or one less.
+  const UInt128 difference = subtract128(radicand, multiply64To128(root, root));  // signed, below 2^78
+  const double step = (static_cast<double>(static_cast<std::int64_t>(difference.hi)) * 0x1p64 +
+                       static_cast<double>(static_cast<std::int64_t>(difference.lo >> 11)) * 0x1p11) *
+                      halfReciprocal;
+  // The step lies within +-2^13; the offset makes the truncation a floor.
+  constexpr double offset = 0x1p14;
+  const std::int64_t correction = static_cast<std::int64_t>(step - 0x1p-20 + offset) - static_cast<std::int64_t>(offset);
+  root += static_cast<std::uint64_t>(correction);
+  // Exact correction: root^2 <= radicand < (root + 1)^2. One step up is the
+  // common case; the loops only guard the estimate's bounds.
+  UInt128 remainder = subtract128(radicand, multiply64To128(root, root));
+  while ((remainder.hi >> 63) != 0) {  // root too large
     --root;
-    square = multiply64To128(root, root);
+    remainder = add128(remainder, nextSquareStep(root));
   }
-  UInt128 remainder = subtract128(radicand, square);
-  // (root + 1)^2 <= radicand  <=>  remainder >= 2 * root + 1  <=>  remainder > 2 * root.
-  while (lessThan128(UInt128{root >> 63, root << 1}, remainder)) {
-    remainder = subtract128(remainder, UInt128{root >> 63, (root << 1) | 1u});
+  while (!lessThan128(remainder, nextSquareStep(root))) {
+    remainder = subtract128(remainder, nextSquareStep(root));
     ++root;
   }
   return {root, remainder};

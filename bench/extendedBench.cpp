@@ -1,0 +1,222 @@
+// The software Extended add, multiply, divide and square root beside the same
+// x87 instruction, on the same arrays of random normal operands, measured the
+// same way on both sides in two kinds of loop:
+//   throughput: each element loads its operands from memory, computes and
+//     stores the 80-bit result to memory; no element depends on another.
+//   chain: x = x op b[i] over the array, so each operation waits for the one
+//     before (latency); the x87 keeps x in ST(0) for the whole loop.
+// The counter "perOperation" is seconds per element.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "arith/operations.h"
+#include "tests/x87/x87.h"
+
+namespace {
+
+using qroot::Extended;
+namespace arith = qroot::arith;
+
+constexpr std::size_t operandCount = 1024;
+
+// Random normal numbers with exponents within 2^+-20 of one, so that no result
+// overflows or underflows; positive ones for the square root.
+struct Operands {
+  std::vector<Extended> a, b;
+};
+
+const Operands& randomOperands(bool positive) {
+  static const auto make = [](bool onlyPositive) {
+    Operands operands;
+    std::mt19937_64 random(onlyPositive ? 2 : 1);
+    for (std::size_t i = 0; i < operandCount; ++i) {
+      for (std::vector<Extended>* side : {&operands.a, &operands.b}) {
+        const std::uint64_t sign = onlyPositive ? 0 : random() & 0x8000u;
+        const std::uint64_t exponent = 0x3FFF - 20 + random() % 41;
+        side->push_back(
+            Extended{random() | Extended::integerBit, static_cast<std::uint16_t>(sign | exponent)});
+      }
+    }
+    return operands;
+  };
+  static const Operands mixed = make(false), positives = make(true);
+  return positive ? positives : mixed;
+}
+
+void reportPerOperation(benchmark::State& state) {
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(operandCount));
+  state.counters["perOperation"] =
+      benchmark::Counter(static_cast<double>(operandCount),
+                         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+template <Extended (*operation)(Extended, Extended, arith::ExceptionFlags&)>
+void softwareBinary(benchmark::State& state) {
+  const Operands& operands = randomOperands(false);
+  std::vector<Extended> results(operandCount);
+  arith::ExceptionFlags flags = 0;
+  for (auto _ : state) {
+    for (std::size_t i = 0; i < operandCount; ++i)
+      results[i] = operation(operands.a[i], operands.b[i], flags);
+    benchmark::DoNotOptimize(results.data());
+    benchmark::ClobberMemory();
+  }
+  benchmark::DoNotOptimize(flags);
+  reportPerOperation(state);
+}
+
+void softwareSquareRoot(benchmark::State& state) {
+  const Operands& operands = randomOperands(true);
+  std::vector<Extended> results(operandCount);
+  arith::ExceptionFlags flags = 0;
+  for (auto _ : state) {
+    for (std::size_t i = 0; i < operandCount; ++i) results[i] = arith::squareRoot(operands.a[i], flags);
+    benchmark::DoNotOptimize(results.data());
+    benchmark::ClobberMemory();
+  }
+  benchmark::DoNotOptimize(flags);
+  reportPerOperation(state);
+}
+
+template <Extended (*operation)(Extended, Extended, arith::ExceptionFlags&)>
+void softwareChain(benchmark::State& state) {
+  const Operands& operands = randomOperands(false);
+  arith::ExceptionFlags flags = 0;
+  for (auto _ : state) {
+    Extended x = operands.a[0];
+    for (std::size_t i = 0; i < operandCount; ++i) x = operation(x, operands.b[i], flags);
+    benchmark::DoNotOptimize(x);
+  }
+  benchmark::DoNotOptimize(flags);
+  reportPerOperation(state);
+}
+
+// x = sqrt(x + a[i]): the square root's latency with that of an add.
+void softwareAddThenSquareRootChain(benchmark::State& state) {
+  const Operands& operands = randomOperands(true);
+  arith::ExceptionFlags flags = 0;
+  for (auto _ : state) {
+    Extended x = operands.b[0];
+    for (std::size_t i = 0; i < operandCount; ++i)
+      x = arith::squareRoot(arith::add(x, operands.a[i], flags), flags);
+    benchmark::DoNotOptimize(x);
+  }
+  benchmark::DoNotOptimize(flags);
+  reportPerOperation(state);
+}
+
+BENCHMARK(softwareBinary<arith::add>)->Name("Extended/add/software");
+BENCHMARK(softwareBinary<arith::multiply>)->Name("Extended/multiply/software");
+BENCHMARK(softwareBinary<arith::divide>)->Name("Extended/divide/software");
+BENCHMARK(softwareSquareRoot)->Name("Extended/squareRoot/software");
+BENCHMARK(softwareChain<arith::add>)->Name("Extended/addChain/software");
+BENCHMARK(softwareChain<arith::multiply>)->Name("Extended/multiplyChain/software");
+BENCHMARK(softwareChain<arith::divide>)->Name("Extended/divideChain/software");
+BENCHMARK(softwareAddThenSquareRootChain)->Name("Extended/addThenSquareRootChain/software");
+
+#ifdef QROOT_HAVE_X87
+
+// Runs `body` under the control word 0x037F and restores the caller's.
+template <typename Body>
+void underMaskedControlWord(Body body) {
+  std::uint16_t saved = 0;
+  const std::uint16_t masked = qroot::x87::maskedControlWord;
+  __asm__ volatile("fnstcw %0\n\tfldcw %1" : "=m"(saved) : "m"(masked));
+  body();
+  __asm__ volatile("fnclex\n\tfldcw %0" : : "m"(saved));
+}
+
+// ST(0) = a, ST(1) = b; the instruction leaves its result in ST(0).
+#define QROOT_X87_LOOP(name, instruction)                                                            \
+  void name(benchmark::State& state) {                                                               \
+    const Operands& operands = randomOperands(false);                                                \
+    std::vector<Extended> results(operandCount);                                                     \
+    underMaskedControlWord([&] {                                                                     \
+      for (auto _ : state) {                                                                         \
+        for (std::size_t i = 0; i < operandCount; ++i) {                                             \
+          __asm__ volatile("fldt %[b]\n\tfldt %[a]\n\t" instruction "\n\tfstpt %[r]\n\tfstp %%st(0)" \
+                           : [r] "=m"(results[i])                                                    \
+                           : [a] "m"(operands.a[i]), [b] "m"(operands.b[i])                          \
+                           : "st", "st(1)");                                                         \
+        }                                                                                            \
+        benchmark::DoNotOptimize(results.data());                                                    \
+        benchmark::ClobberMemory();                                                                  \
+      }                                                                                              \
+    });                                                                                              \
+    reportPerOperation(state);                                                                       \
+  }
+
+QROOT_X87_LOOP(hardwareAdd, "fadd %%st(1), %%st")
+QROOT_X87_LOOP(hardwareMultiply, "fmul %%st(1), %%st")
+QROOT_X87_LOOP(hardwareDivide, "fdiv %%st(1), %%st")
+#undef QROOT_X87_LOOP
+
+void hardwareSquareRoot(benchmark::State& state) {
+  const Operands& operands = randomOperands(true);
+  std::vector<Extended> results(operandCount);
+  underMaskedControlWord([&] {
+    for (auto _ : state) {
+      for (std::size_t i = 0; i < operandCount; ++i) {
+        __asm__ volatile("fldt %[a]\n\tfsqrt\n\tfstpt %[r]"
+                         : [r] "=m"(results[i])
+                         : [a] "m"(operands.a[i])
+                         : "st");
+      }
+      benchmark::DoNotOptimize(results.data());
+      benchmark::ClobberMemory();
+    }
+  });
+  reportPerOperation(state);
+}
+
+// x = x op b[i] in one assembly loop: load b[i], bring x back to ST(0),
+// operate, and drop b[i] (FSTP ST(1) keeps the result in ST(0)).
+#define QROOT_X87_CHAIN(name, positive, instruction)              \
+  void name(benchmark::State& state) {                            \
+    const Operands& operands = randomOperands(positive);          \
+    underMaskedControlWord([&] {                                  \
+      for (auto _ : state) {                                      \
+        Extended x = operands.a[0];                               \
+        const Extended* next = operands.b.data();                 \
+        std::uint64_t count = operandCount;                       \
+        __asm__ volatile(                                         \
+            "fldt %[x]\n\t"                                       \
+            "1:\n\t"                                              \
+            "fldt (%[next])\n\t"                                  \
+            "fxch %%st(1)\n\t" instruction                        \
+            "\n\t"                                                \
+            "fstp %%st(1)\n\t"                                    \
+            "add $16, %[next]\n\t"                                \
+            "dec %[count]\n\t"                                    \
+            "jnz 1b\n\t"                                          \
+            "fstpt %[x]"                                          \
+            : [x] "+m"(x), [next] "+r"(next), [count] "+r"(count) \
+            :                                                     \
+            : "st", "st(1)", "memory", "cc");                     \
+        benchmark::DoNotOptimize(x);                              \
+      }                                                           \
+    });                                                           \
+    reportPerOperation(state);                                    \
+  }
+
+QROOT_X87_CHAIN(hardwareAddChain, false, "fadd %%st(1), %%st")
+QROOT_X87_CHAIN(hardwareMultiplyChain, false, "fmul %%st(1), %%st")
+QROOT_X87_CHAIN(hardwareDivideChain, false, "fdiv %%st(1), %%st")
+QROOT_X87_CHAIN(hardwareAddThenSquareRootChain, true, "fadd %%st(1), %%st\n\tfsqrt")
+#undef QROOT_X87_CHAIN
+
+BENCHMARK(hardwareAdd)->Name("Extended/add/x87");
+BENCHMARK(hardwareMultiply)->Name("Extended/multiply/x87");
+BENCHMARK(hardwareDivide)->Name("Extended/divide/x87");
+BENCHMARK(hardwareSquareRoot)->Name("Extended/squareRoot/x87");
+BENCHMARK(hardwareAddChain)->Name("Extended/addChain/x87");
+BENCHMARK(hardwareMultiplyChain)->Name("Extended/multiplyChain/x87");
+BENCHMARK(hardwareDivideChain)->Name("Extended/divideChain/x87");
+BENCHMARK(hardwareAddThenSquareRootChain)->Name("Extended/addThenSquareRootChain/x87");
+
+#endif
+
+}  // namespace
