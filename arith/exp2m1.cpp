@@ -96,33 +96,36 @@ namespace {
 // a = |x| < 1, j = floor(256 a), z = a - j/256 in [0, 1/256), w = z ln 2 < 2^-8.5:
 //   x > 0:  2^a - 1  = U_j + U + U_j * U,  U_j = 2^(j/256) - 1,  U = e^w - 1
 //   x < 0:  1 - 2^-a = D_j + V - D_j * V,  D_j = 1 - 2^(-j/256), V = 1 - e^-w
-// with U = w + w * (w * K+), V = w - w * (w * K-), K+- = sum of (+-w)^i / (i + 2)!
-// for i < 10, every partial sum positive; units 2^-128. For j = 0 the result
+// with U = w + w^2 K+, V = w - w^2 K-, K+- = sum of (+-w)^i / (i + 2)! for
+// i < 10, every partial sum positive (the 64-bit tail in pairs c_k +- w c_(k+1)
+// joined by w^2 and w^4); units 2^-128. For j = 0 the result
 // is w * (1 +- w K) in floating form, w = a ln 2 taken from the significand.
+// Every 128-bit product is truncated (multiplyHigh128Truncated: low by < 2).
 //
-// Error, j > 0, in units of 2^-128: w errs by 2 (ln 2's truncation and the
-// product's); the 64-bit tail (the terms from w^5 / 7! on) by 5 units of 2^-64
-// (2^65.4 units), which reach U or V through w^7 < 2^-59.5: 2^5.9 units; the
-// five 128-bit steps of K add 2 each and reach U through w^2 < 2^-17: nothing
-// worth counting, the two products 1 each, the cut after w^11 / 11! less than
-// 2^-130; so U or V errs by less than 2 + 2^5.9 + 3 < 2^6.1. With the table
-// entry (1.01) and the last product (1, and U_j < 1 times U's error): below
-// 2^7.2 units. The result is at least 2^(1/256) - 1 > 2^-8.6, so we state 2^10
-// units (relatively below 2^-109).
+// Error, j > 0, in units of 2^-128: w errs by 3 (ln 2's truncation and the
+// product's); the 64-bit tail (the terms from w^4 / 6! on, in pairs joined by
+// w^2 and w^4) by 8 units of 2^-64 (2^67 units), which reach U or V through
+// w^6 < 2^-51.1: 2^15.9 units; the four 128-bit steps of K add 3 each and reach
+// U through w^2 < 2^-17: nothing worth counting, w^2 and the two products 2
+// each, the cut after w^11 / 11! less than 2^-130; so U or V errs by less than
+// 2^16. With the table entry (1.01) and
+// the last product (2, and U_j < 1 times U's error): below 2^16.1 units. The
+// result is at least 2^(1/256) - 1 > 2^-8.6, so we state 2^17 units
+// (relatively below 2^-102).
 //
 // j = 0: relatively, ln 2 errs by 2^-127.4, the significand product by 2^-126.4
-// and 1 +- w K by 2^-126 (K's error is shrunk by w): below 2^-124.5; we state
-// 2^-118.
+// and 1 +- w K by w times K's error (the tail's 2^-61 through w^4) plus 3 units
+// of 2^-128: below 2^-103.5 in all; we state 2^-102.
 
-constexpr std::uint64_t exp2m1FastErrorUnits = std::uint64_t{1} << 10;
-constexpr int exp2m1FastRelativeBits = 118;
+constexpr std::uint64_t exp2m1FastErrorUnits = std::uint64_t{1} << 17;
+constexpr int exp2m1FastRelativeBits = 102;
 
 struct Exp2Tables {
   std::array<UInt128, 256> up;         // 2^(j/256) - 1, units 2^-128
   std::array<UInt128, 256> down;       // 1 - 2^(-j/256), units 2^-128
   UInt128 ln2;                         // units 2^-128
-  std::array<UInt128, 7> head;         // 1/k!, k = 2..6 (index k), units 2^-128
-  std::array<std::uint64_t, 12> tail;  // 1/k!, k = 7..11 (index k), units 2^-64
+  std::array<UInt128, 6> head;         // 1/k!, k = 2..5 (index k), units 2^-128
+  std::array<std::uint64_t, 12> tail;  // 1/k!, k = 6..11 (index k), units 2^-64
 };
 
 // j / 256 (negated when asked) as an Extended, j > 0.
@@ -144,8 +147,8 @@ const Exp2Tables& exp2Tables() {
     std::uint64_t factorial = 1;
     for (std::uint64_t k = 2; k <= 11; ++k) {
       factorial *= k;
-      if (k <= 6) t.head[k] = fixedFraction(multiword::fromRatio(1, factorial, f), 128);
-      if (k >= 7) t.tail[k] = ~std::uint64_t{0} / factorial;
+      if (k <= 5) t.head[k] = fixedFraction(multiword::fromRatio(1, factorial, f), 128);
+      if (k >= 6) t.tail[k] = ~std::uint64_t{0} / factorial;
     }
     return t;
   }();
@@ -154,13 +157,16 @@ const Exp2Tables& exp2Tables() {
 
 // K+ (alternate false) or K- (alternate true) for w in units 2^-128.
 UInt128 seriesK(const Exp2Tables& t, UInt128 w, bool alternate) {
-  const std::uint64_t w64 = w.hi;
-  std::uint64_t q = t.tail[11];
-  for (std::size_t k = 10; k >= 7; --k)
-    q = alternate ? t.tail[k] - multiplyHigh64(w64, q) : t.tail[k] + multiplyHigh64(w64, q);
+  // The tail in pairs (c_k +- w c_(k+1), all positive), joined by w^2 and w^4.
+  const std::uint64_t w64 = w.hi, w2 = multiplyHigh64(w64, w64), w4 = multiplyHigh64(w2, w2);
+  const auto pair = [&](std::size_t k) {
+    const std::uint64_t p = multiplyHigh64(w64, t.tail[k + 1]);
+    return alternate ? t.tail[k] - p : t.tail[k] + p;
+  };
+  const std::uint64_t q = pair(6) + multiplyHigh64(w2, pair(8)) + multiplyHigh64(w4, pair(10));
   UInt128 sum{q, 0};  // from units of 2^-64 to 2^-128
-  for (std::size_t k = 6; k >= 2; --k) {
-    const UInt128 wq = multiplyHigh128(w, sum);
+  for (std::size_t k = 5; k >= 2; --k) {
+    const UInt128 wq = multiplyHigh128Truncated(w, sum);
     sum = alternate ? subtract128(t.head[k], wq) : add128(t.head[k], wq);
   }
   return sum;
@@ -193,30 +199,30 @@ std::optional<Extended> exp2m1Fast(Extended x, ExceptionFlags& flags) {
     const UInt128 wSignificand = multiply128By64High(t.ln2, n.significand);
     const std::int32_t down = -n.exponent - 1;
     const UInt128 w = down >= 128 ? UInt128{} : shiftRight128(wSignificand, down);
-    const UInt128 wk = shiftRight128(multiplyHigh128(w, seriesK(t, w, negative)), 1);
+    const UInt128 wk = shiftRight128(multiplyHigh128Truncated(w, seriesK(t, w, negative)), 1);
     const UInt128 one{std::uint64_t{1} << 63, 0};  // units 2^-127
     const UInt128 factor = negative ? subtract128(one, wk) : add128(one, wk);
     const std::array<std::uint64_t, 4> product = multiply128Full(wSignificand, factor);
     const int length = 256 - countLeadingZeros64(product[3]);
-    return roundApproximation(negative, product.data(), 4, n.exponent - 127 - 127, 1,
+    return roundApproximation(negative, product, n.exponent - 127 - 127, 1,
                               length - exp2m1FastRelativeBits, flags);
   }
   // 1/256 <= |x| < 1: exact in units of 2^-128.
   const UInt128 a = shiftLeft128(UInt128{0, n.significand}, n.exponent + 65);
   const std::size_t j = static_cast<std::size_t>(a.hi >> 56);
   const UInt128 z = UInt128{a.hi & ((std::uint64_t{1} << 56) - 1), a.lo};
-  const UInt128 w = multiplyHigh128(z, t.ln2);
-  const UInt128 wwk = multiplyHigh128(w, multiplyHigh128(w, seriesK(t, w, negative)));
+  const UInt128 w = multiplyHigh128Truncated(z, t.ln2);
+  const UInt128 wwk = multiplyHigh128Truncated(multiplyHigh128Truncated(w, w), seriesK(t, w, negative));
   UInt128 result;
   if (!negative) {
     const UInt128 u = add128(w, wwk);
-    result = add128(add128(t.up[j], u), multiplyHigh128(t.up[j], u));
+    result = add128(add128(t.up[j], u), multiplyHigh128Truncated(t.up[j], u));
   } else {
     const UInt128 v = subtract128(w, wwk);
-    result = subtract128(add128(t.down[j], v), multiplyHigh128(t.down[j], v));
+    result = subtract128(add128(t.down[j], v), multiplyHigh128Truncated(t.down[j], v));
   }
-  const std::uint64_t words[2] = {result.lo, result.hi};
-  return roundApproximation(negative, words, 2, -128, exp2m1FastErrorUnits, 0, flags);
+  const std::array<std::uint64_t, 2> words{result.lo, result.hi};
+  return roundApproximation(negative, words, -128, exp2m1FastErrorUnits, 0, flags);
 }
 
 Extended exp2m1(Extended x, ExceptionFlags& flags) {

@@ -24,6 +24,15 @@ constexpr UInt128 multiplyHigh128(UInt128 a, UInt128 b) {
   return add128(hh, UInt128{carry, middle.hi});
 }
 
+// floor(a * b / 2^128) without the product of the low words: low by less than
+// two units of the result, for one multiplication fewer.
+constexpr UInt128 multiplyHigh128Truncated(UInt128 a, UInt128 b) {
+  const UInt128 hl = multiply64To128(a.hi, b.lo);
+  const UInt128 middle = add128(hl, multiply64To128(a.lo, b.hi));
+  const std::uint64_t carry = lessThan128(middle, hl) ? 1u : 0u;
+  return add128(multiply64To128(a.hi, b.hi), UInt128{carry, middle.hi});
+}
+
 // floor(a * b / 2^64) for a 64-bit b, as 128 bits (a * b < 2^192 must fit).
 constexpr UInt128 multiply128By64High(UInt128 a, std::uint64_t b) {
   const UInt128 h = multiply64To128(a.hi, b);

@@ -1,4 +1,5 @@
-// The rounding test: round both ends of the error interval and compare.
+// The rounding test: both ends of the error interval must agree on every bit
+// from the half-unit up; then either end, with a sticky bit, rounds correctly.
 #include "arith/roundApproximation.h"
 
 #include <array>
@@ -10,12 +11,17 @@
 namespace qroot::arith {
 namespace {
 
-// Little-endian words, on the stack for the fast paths' few words.
+// Little-endian words with one spare word on top, on the stack for the fast
+// paths' few words.
 class Words {
  public:
   Words(const std::uint64_t* words, std::size_t count) : size_(count + 1) {
-    if (size_ > local_.size()) heap_.resize(size_);
-    data_ = size_ > local_.size() ? heap_.data() : local_.data();
+    if (size_ > local_.size()) {
+      heap_.assign(size_, 0);
+      data_ = heap_.data();
+    } else {
+      data_ = local_.data();
+    }
     for (std::size_t i = 0; i < count; ++i) data_[i] = words[i];
     data_[count] = 0;
   }
@@ -23,14 +29,9 @@ class Words {
   Words& operator=(const Words&) = delete;
 
   std::size_t size() const { return size_; }
+  std::uint64_t operator[](std::size_t i) const { return data_[i]; }
   std::uint64_t word(std::ptrdiff_t i) const {
     return i < 0 || static_cast<std::size_t>(i) >= size_ ? 0 : data_[static_cast<std::size_t>(i)];
-  }
-
-  int bitLength() const {
-    for (std::size_t i = size_; i-- > 0;)
-      if (data_[i] != 0) return static_cast<int>(64 * i) + 64 - countLeadingZeros64(data_[i]);
-    return 0;
   }
 
   // The 64 bits starting at bit position `from` (which may be negative).
@@ -44,13 +45,13 @@ class Words {
 
   // Adds or subtracts e * 2^shift; false on a borrow out of the top.
   bool addShifted(std::uint64_t e, int shift, bool subtract) {
-    const std::size_t first = static_cast<std::size_t>(shift / 64);
+    std::size_t i = static_cast<std::size_t>(shift / 64);
     const int bit = shift % 64;
-    const std::uint64_t part[2] = {e << bit, bit != 0 ? e >> (64 - bit) : 0};
+    std::uint64_t part[2] = {e << bit, bit != 0 ? e >> (64 - bit) : 0};
     std::uint64_t carry = 0;
-    for (std::size_t i = first; i < size_; ++i) {
-      const std::uint64_t addend = i - first < 2 ? part[i - first] : 0;
-      if (addend == 0 && carry == 0 && i - first >= 2) break;
+    for (std::size_t k = 0; i < size_; ++i, ++k) {
+      const std::uint64_t addend = k < 2 ? part[k] : 0;
+      if (k >= 2 && carry == 0) return true;
       const std::uint64_t a = data_[i];
       if (!subtract) {
         const std::uint64_t s = a + addend;
@@ -66,11 +67,26 @@ class Words {
   }
 
  private:
-  std::array<std::uint64_t, 10> local_{};
+  std::array<std::uint64_t, 8> local_;
   std::vector<std::uint64_t> heap_;
   std::uint64_t* data_;
   std::size_t size_;
 };
+
+// The number of bits up to the highest set bit of a, 0 for a = 0; and the same
+// for the exclusive or of a and b.
+int bitLength(const Words& a) {
+  for (std::size_t i = a.size(); i-- > 0;)
+    if (a[i] != 0) return static_cast<int>(64 * i) + 64 - countLeadingZeros64(a[i]);
+  return 0;
+}
+int differenceLength(const Words& a, const Words& b) {
+  for (std::size_t i = a.size(); i-- > 0;) {
+    const std::uint64_t d = a[i] ^ b[i];
+    if (d != 0) return static_cast<int>(64 * i) + 64 - countLeadingZeros64(d);
+  }
+  return 0;
+}
 
 }  // namespace
 
@@ -86,18 +102,16 @@ std::optional<Extended> roundApproximation(bool sign, const std::uint64_t* words
   Words lo(words, count), hi(words, count);
   if (!lo.addShifted(errorUnits, errorShift, true)) return std::nullopt;
   hi.addShifted(errorUnits, errorShift, false);
-  const int length = lo.bitLength();
-  if (length == 0 || hi.bitLength() != length) return std::nullopt;
+  const int length = bitLength(lo);
+  if (length == 0 || bitLength(hi) != length) return std::nullopt;
   // The leading bit is worth 2^e; the result's unit is 2^(e - 63), or the
   // denormal unit 2^-16445 below the normal range.
   const std::int32_t e = length - 1 + scale;
   constexpr std::int32_t minNormalExponent = 1 - Extended::exponentBias;
   const std::int32_t unitExponent = e >= minNormalExponent ? e - 63 : minNormalExponent - 63;
   const int halfUnitBit = unitExponent - 1 - scale;
-  if (halfUnitBit < 0) return std::nullopt;
   // Both ends must lie in the same half-unit interval: equal from that bit up.
-  for (int from = halfUnitBit; from < length; from += 64)
-    if (lo.bitsAt(from) != hi.bitsAt(from)) return std::nullopt;
+  if (halfUnitBit < 0 || differenceLength(lo, hi) > halfUnitBit) return std::nullopt;
   const std::uint64_t significand = lo.bitsAt(length - 64);
   // The exact value is irrational: something always lies below the kept bits.
   const std::uint64_t extra = lo.bitsAt(length - 128) | 1u;

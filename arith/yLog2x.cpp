@@ -115,29 +115,31 @@ namespace {
 // m = significand / 2^63 in [1, 2), j = its first 8 fraction bits, and
 // c_j = ceil(2^32 / (256 + j)) / 2^24, so that 1 / (1 + (j+1)/256) < c_j <= 1 /
 // (1 + j/256) + 2^-24 and r = m * c_j - 1 lies in [0, 2^-8 + 2^-24): exact in
-// 128 bits (64 + 25 significant bits). Then
-//   log2(m) = T_j + log(1 + r) / ln 2,  T_j = -log2(c_j) (a table),
-//   log(1 + r) = r * H1,  H_k = 1/k - r * H_(k+1),  H_7 = sum over i of (-r)^i / (7 + i), i < 8,
-// all partial sums positive, since r < 2^-8. Units are 2^-127 (r: 2^-128).
+// 128 bits (64 + 25 significant bits). With a_k = 1 / (k ln 2),
+//   log2(m) = T_j + log2(1 + r),  T_j = -log2(c_j) (a table),
+//   log2(1 + r) = r * H1,  H_k = a_k - r * H_(k+1),  H_6 = sum over i of (-r)^i a_(6+i), i < 9,
+// all partial sums positive, since r < 2^-8. The tail H_6 is summed in 64 bits
+// in pairs (a_k - r a_(k+1)) joined by r^2, r^4 and r^8. Units are 2^-127 (r:
+// 2^-128); every 128-bit product is truncated (multiplyHigh128Truncated: low by
+// less than 2 units).
 //
-// Error, in units of 2^-127: the 64-bit tail H_7 errs by at most 9 units of
-// 2^-64 (one per step and per coefficient), i.e. 2^66.2 units, and reaches
-// log(1 + r) multiplied by r^7 < 2^-55.9: 2^10.3 units. Each of the six 128-bit
-// steps adds at most 2 (coefficient and product truncation), shrunk by r on
-// the way out; the product r * H1 adds 1; the series cut after r^14 leaves
-// less than r^15 / 15 < 2^-123.8, i.e. 2^3.2 units. So log(1 + r) errs by less
-// than 2^10.3 + 4 + 1 + 9.2 < 2^10.4; times 1/ln 2 (< 1.443, itself off by 1
-// unit) and that product's truncation and final doubling (2 units), plus T_j
-// (1.01 units): below 2^11 units. We state 2^13 units (2^-114).
+// Error, in units of 2^-127: the 64-bit tail H_6 errs by at most 16 units of
+// 2^-64 (coefficients, the four pair products, the powers of r and the three
+// joining products), i.e. 2^67 units, and reaches log2(1 + r) multiplied by
+// r^6 < 2^-47.9: 2^19.1 units. Each of the five 128-bit steps adds at most 3
+// (coefficient and product), shrunk by r on the way out; the product r * H1
+// adds 2; the series cut after r^14 leaves less than r^15 / (15 ln 2) <
+// 2^-123.3, i.e. 2^3.7 units; T_j adds 1.01. So log2(m) errs by less than
+// 2^19.2 units. We state 2^20 units (2^-107): relatively 2^-84 even for the
+// Singles nearest 1, where |log2(x)| > 2^-23.
 
-constexpr std::uint64_t log2FastErrorUnits = std::uint64_t{1} << 13;
+constexpr std::uint64_t log2FastErrorUnits = std::uint64_t{1} << 20;
 
 struct Log2Tables {
   std::array<UInt128, 256> t;           // -log2(c_j), units 2^-127
   std::array<std::uint32_t, 256> c;     // c_j * 2^24
-  UInt128 inverseLn2;                   // 1 / ln 2, units 2^-127
-  std::array<UInt128, 7> head;          // 1/k, k = 1..6, units 2^-127 (index k)
-  std::array<std::uint64_t, 15> tail;   // 1/k, k = 7..14, units 2^-64 (index k)
+  std::array<UInt128, 6> head;          // a_k, k = 1..5, units 2^-127 (index k)
+  std::array<std::uint64_t, 15> tail;   // a_k, k = 6..14, units 2^-64 (index k)
 };
 
 const Log2Tables& log2Tables() {
@@ -153,9 +155,9 @@ const Log2Tables& log2Tables() {
       const Extended cj = Extended::fromParts(false, static_cast<std::uint16_t>(Extended::exponentBias - 1 - 24 + (64 - shift) - 0), c << shift);
       t.t[j] = fixedFraction(log2Slow(cj, f), 127);
     }
-    t.inverseLn2 = fixedFraction(multiword::inverseLn2(f), 127);
-    for (std::uint64_t k = 1; k <= 6; ++k) t.head[k] = fixedFraction(multiword::fromRatio(1, k, f), 127);
-    for (std::uint64_t k = 7; k <= 14; ++k) t.tail[k] = ~std::uint64_t{0} / k;
+    const Multiword inverseLn2 = multiword::inverseLn2(f);
+    for (std::uint64_t k = 1; k <= 5; ++k) t.head[k] = fixedFraction(multiword::divideSmall(inverseLn2, k), 127);
+    for (std::uint64_t k = 6; k <= 14; ++k) t.tail[k] = fixedFraction(multiword::divideSmall(inverseLn2, k), 64).lo;
     return t;
   }();
   return tables;
@@ -171,16 +173,18 @@ std::optional<Extended> yLog2xFast(Extended y, Extended x, ExceptionFlags& flags
   // bits) has 87 fraction bits; at 2^-128 it is shifted left by 41.
   const UInt128 product = multiply64To128(nx.significand, tables.c[j]);
   const UInt128 r = shiftLeft128(subtract128(product, UInt128{std::uint64_t{1} << 23, 0}), 41);
-  // The 64-bit tail H_7, then the 128-bit steps down to H_1.
-  const std::uint64_t r64 = r.hi;
-  std::uint64_t tail = tables.tail[14];
-  for (int k = 13; k >= 7; --k) tail = tables.tail[static_cast<std::size_t>(k)] - multiplyHigh64(r64, tail);
+  // The 64-bit tail H_6, then the 128-bit steps down to H_1.
+  const std::uint64_t r64 = r.hi, r2 = multiplyHigh64(r64, r64), r4 = multiplyHigh64(r2, r2),
+                      r8 = multiplyHigh64(r4, r4);
+  const auto tailPair = [&](std::size_t k) { return tables.tail[k] - multiplyHigh64(r64, tables.tail[k + 1]); };
+  const std::uint64_t tail = tailPair(6) + multiplyHigh64(r2, tailPair(8)) +
+                             multiplyHigh64(r4, tailPair(10) + multiplyHigh64(r2, tailPair(12))) +
+                             multiplyHigh64(r8, tables.tail[14]);
   UInt128 h = UInt128{tail >> 1, tail << 63};
-  for (int k = 6; k >= 1; --k) h = subtract128(tables.head[static_cast<std::size_t>(k)], multiplyHigh128(r, h));
-  const UInt128 logOnePlusR = multiplyHigh128(r, h);  // units 2^-127
-  const UInt128 lm = add128(tables.t[j], shiftLeft128(multiplyHigh128(logOnePlusR, tables.inverseLn2), 1));
+  for (std::size_t k = 5; k >= 1; --k) h = subtract128(tables.head[k], multiplyHigh128Truncated(r, h));
+  const UInt128 lm = add128(tables.t[j], multiplyHigh128Truncated(r, h));  // units 2^-127
   // log2(x) = e + lm, as three words in units of 2^-127 with a sign.
-  std::uint64_t words[4];
+  std::array<std::uint64_t, 3> words;
   bool negative = false;
   const std::int32_t e = nx.exponent;
   if (e >= 0) {
@@ -197,15 +201,20 @@ std::optional<Extended> yLog2xFast(Extended y, Extended x, ExceptionFlags& flags
     words[1] = low.hi;
     words[2] = (ue >> 1) - (lessThan128(whole, lm) ? 1u : 0u);
   }
-  // Times the significand of y.
+  const bool sign = negative != y.sign();
+  // y a power of two (as the Solver's 2): t is log2(x) scaled, error and all.
+  if (ny.significand == Extended::integerBit)
+    return roundApproximation(sign, words, ny.exponent - 127, log2FastErrorUnits, 0, flags);
+  // Otherwise times the significand of y.
+  std::array<std::uint64_t, 4> scaled;
   std::uint64_t carry = 0;
-  for (int i = 0; i < 3; ++i) {
+  for (std::size_t i = 0; i < 3; ++i) {
     const UInt128 p = add128(multiply64To128(words[i], ny.significand), UInt128{0, carry});
-    words[i] = p.lo;
+    scaled[i] = p.lo;
     carry = p.hi;
   }
-  words[3] = carry;
-  return roundApproximation(negative != y.sign(), words, 4, ny.exponent - 63 - 127, log2FastErrorUnits, 64, flags);
+  scaled[3] = carry;
+  return roundApproximation(sign, scaled, ny.exponent - 63 - 127, log2FastErrorUnits, 64, flags);
 }
 
 namespace {

@@ -99,7 +99,8 @@ TEST(YLog2x, ExtremeOperands) {
 TEST(YLog2x, RandomOperandsOnBothPaths) {
   std::mt19937_64 rng(2026);
   for (int i = 0; i < 3000; ++i) {
-    const Extended y = randomOperand(rng, i % 3 == 0 ? 16000 : 20, true);
+    Extended y = randomOperand(rng, i % 3 == 0 ? 16000 : 20, true);
+    if (i % 4 == 1) y.significand = one64;  // the power operator's y = 2 and its kin
     const Extended x = randomOperand(rng, i % 5 == 0 ? 16000 : 3, false);
     if (x.significand == one64) continue;
     const reference::Rounded expected = reference::yLog2xReference(y, x);
