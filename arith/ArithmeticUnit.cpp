@@ -2,6 +2,7 @@
 #include "arith/ArithmeticUnit.h"
 
 #include "arith/ArithmeticFault.h"
+#include "runtime/SolverPosition.h"
 #include "runtime/raiseError.h"
 
 namespace qroot::arith {
@@ -56,6 +57,7 @@ namespace {
 // Runs one operation of operations.h and hands its flags to the unit.
 template <typename Operation>
 auto recorded(Operation operation) {
+  advanceSolverPosition();
   arith::ExceptionFlags flags = 0;
   auto result = operation(flags);
   arith::arithmeticUnit().record(flags);
@@ -85,6 +87,7 @@ Extended operator/(Extended a, Extended b) {
 Extended operator-(Extended a) { return arith::negate(a); }
 
 arith::Relation compare(Extended a, Extended b) {
+  advanceSolverPosition();
   arith::ExceptionFlags flags = 0;
   const arith::Relation relation = arith::compare(a, b, flags);
   arith::arithmeticUnit().raiseNow(flags);
@@ -95,6 +98,9 @@ Extended squareRoot(Extended a) {
   return recorded([&](arith::ExceptionFlags& f) { return arith::squareRoot(a, f); });
 }
 
-void checkPoint() { arith::arithmeticUnit().checkPoint(); }
+void checkPoint() {
+  advanceSolverPosition();
+  arith::arithmeticUnit().checkPoint();
+}
 
 }  // namespace qroot

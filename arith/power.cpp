@@ -6,6 +6,7 @@
 #include "arith/operations.h"
 #include "arith/primitives.h"
 #include "arith/roundPack.h"
+#include "runtime/SolverPosition.h"
 #include "runtime/raiseError.h"
 
 namespace qroot::arith {
@@ -140,6 +141,7 @@ PowerOutcome powerCore(Extended base, Extended exponent, ExceptionFlags& flags) 
 namespace qroot {
 
 Extended power(Extended base, Extended exponent) {
+  advanceSolverPosition();
   // The steps' own flags stay inside: overflow, underflow and inexact are quiet
   // there, and the steps never cause an invalid operation or a division by zero.
   arith::ExceptionFlags flags = 0;

@@ -1,0 +1,240 @@
+// The line editor's loop and its key table.
+#include "console/LineEditor.h"
+
+#include <array>
+
+#include "runtime/raiseError.h"
+
+namespace qroot::console {
+
+namespace {
+
+// The key table for the control codes 0 to 31, as bytes of redirected input
+// and as the control keys of the keyboard.
+constexpr std::array<KeyAction, 32> controlKeys = {
+    KeyAction::Character,  // 0: entered as 254 (keyForByte)
+    KeyAction::Character,  // 1 Ctrl-A
+    KeyAction::WordLeft,   // 2 Ctrl-B
+    KeyAction::Break,      // 3 Ctrl-C
+    KeyAction::Character,  // 4 Ctrl-D
+    KeyAction::EraseToEnd, // 5 Ctrl-E
+    KeyAction::WordRight,  // 6 Ctrl-F
+    KeyAction::Beep,       // 7 Ctrl-G
+    KeyAction::Backspace,  // 8 Ctrl-H
+    KeyAction::Tab,        // 9 Ctrl-I
+    KeyAction::LineFeed,   // 10 Ctrl-J
+    KeyAction::Home,       // 11 Ctrl-K
+    KeyAction::Beep,       // 12 Ctrl-L
+    KeyAction::Enter,      // 13 Ctrl-M
+    KeyAction::End,        // 14 Ctrl-N
+    KeyAction::Character,  // 15 Ctrl-O
+    KeyAction::Character,  // 16 Ctrl-P
+    KeyAction::Character,  // 17 Ctrl-Q
+    KeyAction::Insert,     // 18 Ctrl-R
+    KeyAction::Character,  // 19 Ctrl-S
+    KeyAction::KeyLine,    // 20 Ctrl-T
+    KeyAction::EraseLine,  // 21 Ctrl-U
+    KeyAction::Character,  // 22 Ctrl-V
+    KeyAction::Character,  // 23 Ctrl-W
+    KeyAction::Character,  // 24 Ctrl-X
+    KeyAction::Character,  // 25 Ctrl-Y
+    KeyAction::Character,  // 26 Ctrl-Z
+    KeyAction::EraseLine,  // 27 Esc
+    KeyAction::Right,      // 28 Ctrl-backslash
+    KeyAction::Left,       // 29 Ctrl-]
+    KeyAction::Beep,       // 30 Ctrl-^
+    KeyAction::Beep,       // 31 Ctrl-_
+};
+
+// The keys that switch insert mode off before they act.
+constexpr bool resetsInsertMode(KeyAction action) {
+  switch (action) {
+    case KeyAction::Enter:
+    case KeyAction::EraseLine:
+    case KeyAction::EraseToEnd:
+    case KeyAction::Left:
+    case KeyAction::Right:
+    case KeyAction::Home:
+    case KeyAction::End:
+    case KeyAction::WordLeft:
+    case KeyAction::WordRight:
+    case KeyAction::LineFeed:
+    case KeyAction::Break:
+      return true;
+    default:
+      return false;
+  }
+}
+
+constexpr std::uint8_t blank = 32;
+constexpr std::size_t groupCapacity = 16;
+
+// The editor for one entry: the line, the pending group, and the display.
+class Entry {
+ public:
+  Entry(EntryDisplay& display, ConsoleOutput& output) : display_(display), output_(output) {}
+
+  EntryLine& line() { return line_; }
+
+  void addToGroup(std::uint8_t character) {
+    if (groupLength_ == groupCapacity) putGroup();
+    group_[groupLength_++] = character;
+  }
+
+  // Puts the pending group into the line, or refuses it whole with one bell.
+  void putGroup() {
+    if (groupLength_ == 0) return;
+    put(group_.data(), groupLength_);
+    groupLength_ = 0;
+  }
+
+  void put(const std::uint8_t* characters, std::size_t count) {
+    const std::size_t first = line_.editPosition(), oldLength = line_.length();
+    if (line_.putGroup(characters, count)) {
+      display_.redisplay(line_, first, oldLength);
+    } else {
+      output_.beep();
+    }
+  }
+
+  // An edit that may change the text from `first` on.
+  template <typename Edit>
+  void change(std::size_t first, Edit edit) {
+    const std::size_t oldLength = line_.length();
+    edit();
+    display_.redisplay(line_, first, oldLength);
+  }
+
+  template <typename Move>
+  void move(Move moveOnce) {
+    const std::size_t old = line_.editPosition();
+    moveOnce();
+    display_.moveCursor(line_, old);
+  }
+
+  // Acts on a key that is not an ordinary character. Returns false when the
+  // key ends the entry (Enter).
+  bool act(const Key& key) {
+    if (resetsInsertMode(key.action)) line_.resetInsertMode();
+    switch (key.action) {
+      case KeyAction::Enter:
+        return false;
+      case KeyAction::Backspace:
+        change(line_.editPosition() > 0 ? line_.editPosition() - 1 : 0, [&] { line_.backspace(); });
+        break;
+      case KeyAction::Delete:
+        change(line_.editPosition(), [&] { line_.deleteAtEditPlace(); });
+        break;
+      case KeyAction::Tab: {
+        const std::size_t count = 8 - line_.editPosition() % 8;
+        const std::uint8_t blanks[8] = {blank, blank, blank, blank, blank, blank, blank, blank};
+        put(blanks, count);
+        break;
+      }
+      case KeyAction::EraseLine:
+        change(0, [&] { line_.eraseLine(); });
+        break;
+      case KeyAction::EraseToEnd:
+        change(line_.editPosition(), [&] { line_.eraseToEnd(); });
+        break;
+      case KeyAction::Insert:
+        line_.switchInsertMode();
+        break;
+      case KeyAction::Left:
+        move([&] { line_.moveLeft(); });
+        break;
+      case KeyAction::Right:
+        if (line_.editPosition() == line_.length()) {
+          const std::uint8_t appended = blank;
+          put(&appended, 1);
+        } else {
+          move([&] { line_.moveRight(); });
+        }
+        break;
+      case KeyAction::Home:
+        move([&] { line_.moveHome(); });
+        break;
+      case KeyAction::End:
+        move([&] { line_.moveEnd(); });
+        break;
+      case KeyAction::WordLeft:
+        move([&] { line_.wordLeft(); });
+        break;
+      case KeyAction::WordRight:
+        move([&] { line_.wordRight(); });
+        break;
+      case KeyAction::KeyLine:
+        display_.switchKeyLine();
+        break;
+      case KeyAction::Beep:
+        output_.beep();
+        break;
+      case KeyAction::Break:
+        move([&] { line_.moveEnd(); });
+        throw BreakKeyPressed{};
+      case KeyAction::EndOfInput:
+        move([&] { line_.moveEnd(); });
+        raiseError(ErrorCode::InputPastEndOfFile);
+      case KeyAction::DeviceError:
+        move([&] { line_.moveEnd(); });
+        raiseError(key.error);
+      case KeyAction::Character:
+      case KeyAction::LineFeed:
+      case KeyAction::Nothing:
+        break;
+    }
+    return true;
+  }
+
+ private:
+  EntryDisplay& display_;
+  ConsoleOutput& output_;
+  EntryLine line_;
+  std::array<std::uint8_t, groupCapacity> group_{};
+  std::size_t groupLength_ = 0;
+};
+
+}  // namespace
+
+Key keyForByte(std::uint8_t byte) {
+  if (byte == 0) return {KeyAction::Character, 254};
+  if (byte == 254) return {KeyAction::Beep};
+  if (byte < controlKeys.size()) return {controlKeys[byte], byte};
+  return {KeyAction::Character, byte};
+}
+
+Key RedirectedKeys::nextKey() {
+  const InputByte input = devices_.readStandardInput();
+  switch (input.kind) {
+    case InputByte::Kind::Byte:
+      return keyForByte(input.byte);
+    case InputByte::Kind::End:
+      return {KeyAction::EndOfInput};
+    case InputByte::Kind::DeviceError:
+      break;
+  }
+  return {KeyAction::DeviceError, 0, input.error};
+}
+
+std::string readEntryLine(KeySource& keys, EntryDisplay& display, ConsoleOutput& output) {
+  Entry entry(display, output);
+  display.beginEntry();
+  for (;;) {
+    if (keys.isKeyboard() && !keys.keyWaiting()) entry.putGroup();
+    display.showCursor(entry.line().insertMode());
+    const Key key = keys.nextKey();
+    display.hideCursor();
+    if (key.action == KeyAction::Character) {
+      entry.addToGroup(key.code);
+      continue;
+    }
+    entry.putGroup();
+    if (!entry.act(key)) break;
+  }
+  // Enter: on redirected standard output the line goes there once, as characters.
+  const EntryLine& line = entry.line();
+  if (output.routing() == OutputRouting::StreamMode) output.writeText(line.text());
+  return std::string(line.text());
+}
+
+}  // namespace qroot::console

@@ -1,0 +1,32 @@
+// The running program: the console routing fixed at start-up, the console's
+// objects, and the ends of the program.
+#pragma once
+#include "console/ConsoleOutput.h"
+#include "console/InputStatement.h"
+#include "console/LineEditor.h"
+#include "runtime/MessageTable.h"
+
+namespace qroot {
+
+enum class EndKind { NormalEnd, ErrorEnd, BreakEnd, StartupFailure };
+
+enum class InputRouting { KeyboardInput, RedirectedInput };
+
+struct Program {
+  console::ConsoleDevices& devices;
+  console::ConsoleOutput& output;
+  console::KeySource& keys;
+  InputRouting input;
+  console::InputStatement& inputStatement;
+  // The MessageId of the error being reported; 0 while none is.
+  MessageId errorState = 0;
+};
+
+// The program set up by start-up; valid while the Solver runs.
+Program& program();
+
+// Runs the whole program: start-up, the Solver, and its end. Returns the exit code.
+int runProgram(console::ConsoleDevices& devices, bool standardOutputIsConsole, bool standardInputIsConsole,
+               const char* const* environment);
+
+}  // namespace qroot
