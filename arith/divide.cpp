@@ -28,23 +28,19 @@ Extended divide(Extended a, Extended b, ExceptionFlags& flags) {
     if (a.isZero()) return signedZero(sign);
   }
   const Normalised x = normalise(a), y = normalise(b);
-  // Scale the dividend so that the quotient lies in [2^63, 2^64).
-  std::int32_t exponent = x.exponent - y.exponent + Extended::exponentBias;
-  UInt128 dividend{x.significand, 0};
-  if (x.significand < y.significand) {
-    --exponent;
-  } else {
-    dividend = UInt128{x.significand >> 1, x.significand << 63};
-  }
+  // Scale the dividend so that the quotient lies in [2^63, 2^64): by 2^64 when
+  // the dividend's significand is the smaller, else by 2^63 (without a branch).
+  const std::uint64_t halve = x.significand >= y.significand ? 1u : 0u;
+  const UInt128 dividend{x.significand >> halve, (x.significand << 63) & (0 - halve)};
+  const std::int32_t exponent =
+      x.exponent - y.exponent + Extended::exponentBias - 1 + static_cast<std::int32_t>(halve);
   const QuotientRemainder64 qr = divide128By64(dividend, y.significand);
-  // The remainder against half the divisor: above, exactly on, or below the half-unit.
-  std::uint64_t extra = 0;
-  if (qr.remainder != 0) {
-    const std::uint64_t complement = y.significand - qr.remainder;
-    extra = qr.remainder > complement    ? 0x8000000000000001u
-            : qr.remainder == complement ? 0x8000000000000000u
-                                         : 1u;
-  }
+  // The remainder against the rest of the divisor: at or above the half-unit
+  // sets bit 63 of extra, anything but exactly the half-unit sets bit 0.
+  const std::uint64_t complement = y.significand - qr.remainder;
+  const std::uint64_t inexact = qr.remainder != 0 ? 1u : 0u;
+  const std::uint64_t extra = (static_cast<std::uint64_t>(qr.remainder >= complement) & inexact) << 63 |
+                              (static_cast<std::uint64_t>(qr.remainder != complement) & inexact);
   return roundPack(sign, exponent, qr.quotient, extra, flags);
 }
 

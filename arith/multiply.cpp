@@ -27,7 +27,8 @@ Extended multiply(Extended a, Extended b, ExceptionFlags& flags) {
   const std::uint64_t shift = 1 - (product.hi >> 63);
   const std::uint64_t hi = (product.hi << shift) | ((product.lo >> 63) & shift);
   const std::uint64_t lo = product.lo << shift;
-  const std::int32_t exponent = x.exponent + y.exponent - Extended::exponentBias + 1 - static_cast<std::int32_t>(shift);
+  const std::int32_t exponent =
+      x.exponent + y.exponent - Extended::exponentBias + 1 - static_cast<std::int32_t>(shift);
   return roundPack(sign, exponent, hi, lo, flags);
 }
 

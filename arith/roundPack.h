@@ -35,15 +35,15 @@ inline Extended roundPack(bool sign, std::int32_t exponent, std::uint64_t signif
   if (static_cast<std::uint32_t>(exponent - 1) >= 0x7FFDu || (significand & Extended::integerBit) == 0) {
     return roundPackBeyondNormal(sign, exponent, significand, extra, flags);
   }
-  if (extra != 0) {
-    flags |= flag::precision;
-    constexpr std::uint64_t half = 0x8000000000000000u;
-    if (extra > half || (extra == half && (significand & 1u) != 0)) {
-      if (++significand == 0) {
-        significand = Extended::integerBit;
-        ++exponent;
-      }
-    }
+  // Branch-free on the common path: the half-unit bit, and above it any
+  // other bit of extra or an odd significand (ties to even), adds one unit.
+  flags |= extra != 0 ? flag::precision : ExceptionFlags{0};
+  const std::uint64_t increment =
+      (extra >> 63) & (static_cast<std::uint64_t>((extra << 1) != 0) | significand);
+  significand += increment;
+  if (significand == 0) [[unlikely]] {  // carried out of bit 63
+    significand = Extended::integerBit;
+    ++exponent;
   }
   return Extended{significand,
                   static_cast<std::uint16_t>((sign ? 0x8000u : 0u) | static_cast<std::uint32_t>(exponent))};

@@ -19,6 +19,10 @@ struct RootRemainder {
   UInt128 remainder;
 };
 
+// a >= b, evaluated without a branch: on the common path the words compared
+// are data, and a short-circuit comparison would mispredict.
+bool notLess(UInt128 a, UInt128 b) { return (a.hi > b.hi) | ((a.hi == b.hi) & (a.lo >= b.lo)); }
+
 // 2 * root + 1, the difference of (root + 1)^2 and root^2.
 UInt128 nextSquareStep(std::uint64_t root) { return UInt128{root >> 63, (root << 1) | 1u}; }
 
@@ -39,16 +43,18 @@ RootRemainder integerSquareRoot(UInt128 radicand) {
                       halfReciprocal;
   // The step lies within +-2^13; the offset makes the truncation a floor.
   constexpr double offset = 0x1p14;
-  const std::int64_t correction = static_cast<std::int64_t>(step - 0x1p-20 + offset) - static_cast<std::int64_t>(offset);
+  const std::int64_t correction =
+      static_cast<std::int64_t>(step - 0x1p-20 + offset) - static_cast<std::int64_t>(offset);
   root += static_cast<std::uint64_t>(correction);
-  // Exact correction: root^2 <= radicand < (root + 1)^2. One step up is the
-  // common case; the loops only guard the estimate's bounds.
+  // Exact correction: root^2 <= radicand < (root + 1)^2. Taken a little low,
+  // the Newton step gives floor(sqrt) itself (or, at worst, one less), so the
+  // loops only guard the bounds of the estimate and are normally not entered.
   UInt128 remainder = subtract128(radicand, multiply64To128(root, root));
   while ((remainder.hi >> 63) != 0) {  // root too large
     --root;
     remainder = add128(remainder, nextSquareStep(root));
   }
-  while (!lessThan128(remainder, nextSquareStep(root))) {
+  while (notLess(remainder, nextSquareStep(root))) {
     remainder = subtract128(remainder, nextSquareStep(root));
     ++root;
   }
@@ -72,14 +78,14 @@ Extended squareRoot(Extended a, ExceptionFlags& flags) {
   // With the unbiased exponent u, the radicand significand * 2^63 (u even) or
   // * 2^64 (u odd) has its root in [2^63, 2^64), and the result exponent is floor(u / 2).
   const std::int32_t unbiased = n.exponent - Extended::exponentBias;
-  const UInt128 radicand =
-      (unbiased & 1) != 0 ? UInt128{n.significand, 0} : UInt128{n.significand >> 1, n.significand << 63};
+  const std::uint64_t even = static_cast<std::uint64_t>(unbiased & 1) ^ 1u;
+  const UInt128 radicand{n.significand >> even, (n.significand << 63) & (0 - even)};
   const RootRemainder r = integerSquareRoot(radicand);
   // The root lies above the half-unit exactly when the remainder exceeds the root.
-  std::uint64_t extra = 0;
-  if (r.remainder.hi != 0 || r.remainder.lo != 0) {
-    extra = lessThan128(UInt128{0, r.root}, r.remainder) ? 0x8000000000000001u : 1u;
-  }
+  const std::uint64_t inexact = (r.remainder.hi | r.remainder.lo) != 0 ? 1u : 0u;
+  const std::uint64_t aboveHalf =
+      static_cast<std::uint64_t>((r.remainder.hi != 0) | (r.remainder.lo > r.root));
+  const std::uint64_t extra = (aboveHalf << 63) | inexact;
   return roundPack(false, (unbiased >> 1) + Extended::exponentBias, r.root, extra, flags);
 }
 

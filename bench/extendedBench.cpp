@@ -20,7 +20,7 @@ namespace {
 using qroot::Extended;
 namespace arith = qroot::arith;
 
-constexpr std::size_t operandCount = 1024;
+constexpr std::size_t operandCount = 16384;
 
 // Random normal numbers with exponents within 2^+-20 of one, so that no result
 // overflows or underflows; positive ones for the square root.
