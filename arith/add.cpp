@@ -69,17 +69,10 @@ Extended addAny(Extended a, Extended b, bool signB, ExceptionFlags& flags) {
   return signA == signB ? addMagnitudes(signA, x, y, flags) : subtractMagnitudes(signA, x, y, flags);
 }
 
-// One of two words by a condition, as a mask rather than a branch: the
-// conditions of the common path below are data, and mispredict half the time.
-constexpr std::uint64_t select(bool condition, std::uint64_t ifTrue, std::uint64_t ifFalse) {
-  const std::uint64_t mask = 0 - static_cast<std::uint64_t>(condition);
-  return (ifTrue & mask) | (ifFalse & ~mask);
-}
-
 // a + b, with the sign of b taken as `signB`. The common case has its own
 // path: two normal operands less than 64 binary places apart, whose aligned
-// smaller operand fits 128 bits exactly. Sum and difference are both formed
-// and one is selected, so that neither the signs nor the carry cost a branch.
+// smaller operand fits 128 bits exactly, so that no bit is jammed; sum and
+// difference come from the same few word operations.
 Extended addSigned(Extended a, Extended b, bool signB, ExceptionFlags& flags) {
   const std::uint32_t exponentA = a.biasedExponent(), exponentB = b.biasedExponent();
   const bool bothNormal =
@@ -87,14 +80,11 @@ Extended addSigned(Extended a, Extended b, bool signB, ExceptionFlags& flags) {
   if (!bothNormal) [[unlikely]] {
     return addAny(a, b, signB, flags);
   }
-  // Order by magnitude: the exponents, then the significands (bitwise, not
-  // short-circuit, so that it stays one data flow).
-  const bool aLarger =
-      (exponentA > exponentB) | ((exponentA == exponentB) & (a.significand >= b.significand));
-  const std::uint64_t exponent = select(aLarger, exponentA, exponentB);
-  const std::uint64_t distance = exponent - select(aLarger, exponentB, exponentA);
-  const std::uint64_t larger = select(aLarger, a.significand, b.significand);
-  const std::uint64_t smaller = select(aLarger, b.significand, a.significand);
+  const bool aLarger = (exponentA > exponentB) | ((exponentA == exponentB) & (a.significand >= b.significand));
+  const std::uint32_t exponent = QROOT_UNPREDICTABLE(aLarger) ? exponentA : exponentB;
+  const std::uint32_t distance = QROOT_UNPREDICTABLE(aLarger) ? exponentA - exponentB : exponentB - exponentA;
+  const std::uint64_t larger = QROOT_UNPREDICTABLE(aLarger) ? a.significand : b.significand;
+  const std::uint64_t smaller = QROOT_UNPREDICTABLE(aLarger) ? b.significand : a.significand;
   if (distance >= 64) [[unlikely]] {
     return addAny(a, b, signB, flags);
   }
@@ -105,24 +95,21 @@ Extended addSigned(Extended a, Extended b, bool signB, ExceptionFlags& flags) {
   // larger * 2^64 plus or minus the aligned operand.
   const std::uint64_t sumHi = larger + hi;
   const std::uint64_t differenceHi = larger - hi - (lo != 0 ? 1u : 0u);
-  const std::uint64_t resultHi = select(opposite, differenceHi, sumHi);
-  const std::uint64_t resultLo = select(opposite, 0 - lo, lo);
+  const std::uint64_t resultHi = QROOT_UNPREDICTABLE(opposite) ? differenceHi : sumHi;
+  const std::uint64_t resultLo = QROOT_UNPREDICTABLE(opposite) ? 0 - lo : lo;
   if (resultHi == 0) [[unlikely]] {  // cancellation of all the leading bits
     return addAny(a, b, signB, flags);
   }
   // A carry out of the sum shifts right by one, jamming; a difference shifts
   // left until its leading bit reaches bit 63.
-  const bool carry = !opposite && sumHi < larger;
+  const bool carry = !opposite & (sumHi < larger);
   const int shift = countLeadingZeros64(resultHi);
-  const std::uint64_t significand = select(carry, Extended::integerBit | (resultHi >> 1),
-                                           (resultHi << shift) | ((resultLo >> 1) >> (63 - shift)));
+  const std::uint64_t significand = QROOT_UNPREDICTABLE(carry) ? Extended::integerBit | (resultHi >> 1)
+                                          : (resultHi << shift) | ((resultLo >> 1) >> (63 - shift));
   const std::uint64_t extra =
-      select(carry, (resultHi << 63) | (resultLo >> 1) | (resultLo & 1u), resultLo << shift);
-  const std::int32_t resultExponent =
-      static_cast<std::int32_t>(exponent) +
-      static_cast<std::int32_t>(select(carry, 1, 0 - static_cast<std::uint64_t>(shift)));
-  const bool sign = select(aLarger, a.sign(), signB) != 0;
-  return roundPack(sign, resultExponent, significand, extra, flags);
+      carry ? (resultHi << 63) | (resultLo >> 1) | (resultLo & 1u) : resultLo << shift;
+  const std::int32_t resultExponent = static_cast<std::int32_t>(exponent) + (QROOT_UNPREDICTABLE(carry) ? 1 : -shift);
+  return roundPack(QROOT_UNPREDICTABLE(aLarger) ? a.sign() : signB, resultExponent, significand, extra, flags);
 }
 
 }  // namespace

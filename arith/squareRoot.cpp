@@ -3,6 +3,7 @@
 // corrected exactly against its integer remainder, which also decides the rounding (an exact
 // root of an integer radicand is never a tie). -0 gives -0; any value below
 // zero is invalid, marked as the square root of a negative number.
+#include <algorithm>
 #include <cmath>
 
 #include "arith/operands.h"
@@ -27,28 +28,29 @@ bool notLess(UInt128 a, UInt128 b) { return (a.hi > b.hi) | ((a.hi == b.hi) & (a
 UInt128 nextSquareStep(std::uint64_t root) { return UInt128{root >> 63, (root << 1) | 1u}; }
 
 RootRemainder integerSquareRoot(UInt128 radicand) {
-  // A binary64 estimate of the root, within a few thousand units (only signed
-  // conversions, which are exact enough and fast on every machine).
-  const double approximate = static_cast<double>(static_cast<std::int64_t>(radicand.hi >> 1)) * 0x1p65;
-  const double estimate = std::sqrt(approximate);
-  const double halfReciprocal = estimate * (0.5 / approximate);  // 1 / (2 root), beside the square root
-  const double halfEstimate = estimate * 0.5 < 0x1.fffffffffffffp62 ? estimate * 0.5 : 0x1.fffffffffffffp62;
-  std::uint64_t root = static_cast<std::uint64_t>(static_cast<std::int64_t>(halfEstimate)) << 1;
+  // A binary64 estimate of the root, within 2^12 units: the square root of
+  // radicand / 2^66 (a signed conversion, exact enough and fast everywhere),
+  // scaled back by 2^33. Beside the square root, the division prepares
+  // 2^15 / (2 root), the scale of the Newton step below.
+  const double quarter = static_cast<double>(static_cast<std::int64_t>(radicand.hi >> 2));
+  const double stepScale = 0x1p-19 / quarter;
+  const double estimate = std::sqrt(quarter);
+  const double halfRoot = std::min(estimate * 0x1p32, 0x1.fffffffffffffp62);
+  std::uint64_t root = static_cast<std::uint64_t>(static_cast<std::int64_t>(halfRoot)) << 1;
   // One Newton step, root + (radicand - root^2) / (2 root), lands within a
-  // tiny fraction above the true root; taken a little low and truncated it
-  // gives floor(sqrt) or one less.
-  const UInt128 difference = subtract128(radicand, multiply64To128(root, root));  // signed, below 2^78
-  const double step = (static_cast<double>(static_cast<std::int64_t>(difference.hi)) * 0x1p64 +
-                       static_cast<double>(static_cast<std::int64_t>(difference.lo >> 11)) * 0x1p11) *
-                      halfReciprocal;
-  // The step lies within +-2^13; the offset makes the truncation a floor.
+  // tiny fraction above the true root. The difference lies below 2^77 in
+  // magnitude, so it fits a signed word in units of 2^15.
+  const UInt128 difference = subtract128(radicand, multiply64To128(root, root));
+  const auto scaledDifference = static_cast<std::int64_t>((difference.hi << 49) | (difference.lo >> 15));
+  const double step = static_cast<double>(scaledDifference) * (estimate * stepScale);
+  // The step lies within +-2^13. Taken a little low (by 2^-20) and offset so
+  // that the truncation is a floor, it gives floor(sqrt) or, at worst, one less.
   constexpr double offset = 0x1p14;
   const std::int64_t correction =
-      static_cast<std::int64_t>(step - 0x1p-20 + offset) - static_cast<std::int64_t>(offset);
+      static_cast<std::int64_t>(step + (offset - 0x1p-20)) - static_cast<std::int64_t>(offset);
   root += static_cast<std::uint64_t>(correction);
-  // Exact correction: root^2 <= radicand < (root + 1)^2. Taken a little low,
-  // the Newton step gives floor(sqrt) itself (or, at worst, one less), so the
-  // loops only guard the bounds of the estimate and are normally not entered.
+  // Exact correction: root^2 <= radicand < (root + 1)^2. The loops only guard
+  // the bounds of the estimate and are normally not entered.
   UInt128 remainder = subtract128(radicand, multiply64To128(root, root));
   while ((remainder.hi >> 63) != 0) {  // root too large
     --root;
