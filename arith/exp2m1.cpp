@@ -190,7 +190,7 @@ std::array<std::uint64_t, 4> multiply128Full(UInt128 a, UInt128 b) {
 
 }  // namespace
 
-std::optional<Extended> exp2m1Fast(Extended x, ExceptionFlags& flags) {
+Exp2m1Fast exp2m1FastApproximation(Extended x) {
   const Exp2Tables& t = exp2Tables();
   const Unpacked n = unpack(x);
   const bool negative = x.sign();
@@ -204,8 +204,7 @@ std::optional<Extended> exp2m1Fast(Extended x, ExceptionFlags& flags) {
     const UInt128 factor = negative ? subtract128(one, wk) : add128(one, wk);
     const std::array<std::uint64_t, 4> product = multiply128Full(wSignificand, factor);
     const int length = 256 - countLeadingZeros64(product[3]);
-    return roundApproximation(negative, product, n.exponent - 127 - 127, 1,
-                              length - exp2m1FastRelativeBits, flags);
+    return Exp2m1Fast{negative, true, product, n.exponent - 127 - 127, 1, length - exp2m1FastRelativeBits};
   }
   // 1/256 <= |x| < 1: exact in units of 2^-128.
   const UInt128 a = shiftLeft128(UInt128{0, n.significand}, n.exponent + 65);
@@ -221,8 +220,14 @@ std::optional<Extended> exp2m1Fast(Extended x, ExceptionFlags& flags) {
     const UInt128 v = subtract128(w, wwk);
     result = subtract128(add128(t.down[j], v), multiplyHigh128Truncated(t.down[j], v));
   }
-  const std::array<std::uint64_t, 2> words{result.lo, result.hi};
-  return roundApproximation(negative, words, -128, exp2m1FastErrorUnits, 0, flags);
+  return Exp2m1Fast{negative, false, {result.lo, result.hi, 0, 0}, -128, exp2m1FastErrorUnits, 0};
+}
+
+std::optional<Extended> exp2m1Fast(Extended x, ExceptionFlags& flags) {
+  const Exp2m1Fast a = exp2m1FastApproximation(x);
+  if (a.floating) return roundApproximation(a.negative, a.words, a.scale, a.errorUnits, a.errorShift, flags);
+  const std::array<std::uint64_t, 2> low{a.words[0], a.words[1]};
+  return roundApproximation(a.negative, low, a.scale, a.errorUnits, a.errorShift, flags);
 }
 
 Extended exp2m1(Extended x, ExceptionFlags& flags) {

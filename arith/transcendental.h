@@ -2,6 +2,7 @@
 // tests that check each path on its own. yLog2x and exp2m1 (operations.h) try
 // the fast path and fall back on the slow one.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -26,6 +27,28 @@ struct Approximation {
 Approximation log2Slow(Extended x, int fractionWords);
 // 2^x - 1 for a finite x with 0 < |x| < 1.
 Approximation exp2m1Slow(Extended x, int fractionWords);
+
+// The fast paths' approximations, before the rounding test.
+// log2(x) for a finite x > 0: (-1)^negative * int(words) * 2^-127, within
+// log2FastErrorUnits * 2^-127 of the exact value.
+struct Log2Fast {
+  bool negative;
+  std::array<std::uint64_t, 3> words;
+};
+Log2Fast log2Fast(Extended x);
+inline constexpr std::uint64_t log2FastErrorUnits = std::uint64_t{1} << 20;
+// 2^x - 1 for a finite x with 0 < |x| < 1: (-1)^negative * int(words) * 2^scale,
+// within errorUnits * 2^(scale + errorShift); only the first two words are
+// used unless `floating` (the form for |x| < 1/256).
+struct Exp2m1Fast {
+  bool negative;
+  bool floating;
+  std::array<std::uint64_t, 4> words;
+  std::int32_t scale;
+  std::uint64_t errorUnits;
+  std::int32_t errorShift;
+};
+Exp2m1Fast exp2m1FastApproximation(Extended x);
 
 // y * log2(x) for finite non-zero y and finite x > 0 that is not a power of
 // two: the fast path (nothing when it cannot decide the rounding) and the slow

@@ -133,8 +133,6 @@ namespace {
 // 2^19.2 units. We state 2^20 units (2^-107): relatively 2^-84 even for the
 // Singles nearest 1, where |log2(x)| > 2^-23.
 
-constexpr std::uint64_t log2FastErrorUnits = std::uint64_t{1} << 20;
-
 struct Log2Tables {
   std::array<UInt128, 256> t;           // -log2(c_j), units 2^-127
   std::array<std::uint32_t, 256> c;     // c_j * 2^24
@@ -165,9 +163,9 @@ const Log2Tables& log2Tables() {
 
 }  // namespace
 
-std::optional<Extended> yLog2xFast(Extended y, Extended x, ExceptionFlags& flags) {
+Log2Fast log2Fast(Extended x) {
   const Log2Tables& tables = log2Tables();
-  const Unpacked nx = unpack(x), ny = unpack(y);
+  const Unpacked nx = unpack(x);
   const std::uint32_t j = static_cast<std::uint32_t>(nx.significand >> 55) & 0xFFu;
   // r = m * c_j - 1: the significand (63 fraction bits) times c_j (24 fraction
   // bits) has 87 fraction bits; at 2^-128 it is shifted left by 41.
@@ -201,7 +199,14 @@ std::optional<Extended> yLog2xFast(Extended y, Extended x, ExceptionFlags& flags
     words[1] = low.hi;
     words[2] = (ue >> 1) - (lessThan128(whole, lm) ? 1u : 0u);
   }
-  const bool sign = negative != y.sign();
+  return Log2Fast{negative, words};
+}
+
+std::optional<Extended> yLog2xFast(Extended y, Extended x, ExceptionFlags& flags) {
+  const Log2Fast l = log2Fast(x);
+  const std::array<std::uint64_t, 3>& words = l.words;
+  const Unpacked ny = unpack(y);
+  const bool sign = l.negative != y.sign();
   // y a power of two (as the Solver's 2): t is log2(x) scaled, error and all.
   if (ny.significand == Extended::integerBit)
     return roundApproximation(sign, words, ny.exponent - 127, log2FastErrorUnits, 0, flags);

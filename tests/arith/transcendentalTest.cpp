@@ -5,6 +5,7 @@
 // is printed).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "arith/transcendental.h"
 #include "tests/arith/extendedText.h"
 #include "tests/reference/transcendentalReference.h"
+#include "tests/reference/transcendentalReferenceDetail.h"
 #include "tests/x87/x87.h"
 
 namespace qroot::arith {
@@ -158,6 +160,68 @@ TEST(Exp2m1, RandomOperandsOnBothPaths) {
     }
     EXPECT_EQ(exp2m1Slow(x, slowFlags), expected.value) << "slow path, x " << hexText(x);
   }
+}
+
+// ---- The fast paths' error bounds -------------------------------------------
+//
+// The rounding test is only as good as the bound it is given: the fast paths'
+// raw approximations are checked against the exact value (to 256 bits), and
+// the largest error seen is printed as a share of the stated bound.
+
+mpz_class wordsValue(const std::uint64_t* words, std::size_t count) {
+  mpz_class v;
+  mpz_import(v.get_mpz_t(), count, -1, sizeof(std::uint64_t), 0, 0, words);
+  return v;
+}
+
+// An operand with a significand chosen to sit at the tables' seams (the first
+// bits of a table index followed by all ones or all zeros) or at random.
+std::uint64_t seamSignificand(std::mt19937_64& rng, int i) {
+  const std::uint64_t index = (rng() & 0xFF) << 55;
+  switch (i % 4) {
+    case 0: return one64 | index | ((std::uint64_t{1} << 55) - 1);
+    case 1: return one64 | index | (rng() & 0xFF);
+    default: return rng() | one64;
+  }
+}
+
+TEST(YLog2x, FastApproximationStaysWithinItsStatedBound) {
+  std::mt19937_64 rng(5);
+  double worst = 0;
+  for (int i = 0; i < 20000; ++i) {
+    const int e = i % 5 == 0 ? static_cast<int>(rng() % 32000) - 16000 : static_cast<int>(rng() % 7) - 3;
+    const Extended x = make(false, static_cast<std::uint16_t>(Extended::exponentBias + e), seamSignificand(rng, i));
+    if (x.significand == one64) continue;
+    const Log2Fast a = log2Fast(x);
+    const mpz_class exact = mpz_class(e) * (mpz_class(1) << 256) + reference::detail::log2SignificandFixed(x.significand, 256);
+    mpz_class approx = wordsValue(a.words.data(), a.words.size()) << 129;
+    if (a.negative) approx = -approx;
+    const mpz_class error = abs(approx - exact), bound = mpz_class(log2FastErrorUnits) << 129;
+    ASSERT_TRUE(error <= bound) << "x " << hexText(x);
+    worst = std::max(worst, mpz_get_d(error.get_mpz_t()) / mpz_get_d(bound.get_mpz_t()));
+  }
+  std::printf("log2 fast path: largest error %.3g of its stated bound\n", worst);
+}
+
+TEST(Exp2m1, FastApproximationStaysWithinItsStatedBound) {
+  std::mt19937_64 rng(6);
+  double worst = 0;
+  for (int i = 0; i < 20000; ++i) {
+    const int down = 1 + static_cast<int>(rng() % (i % 5 == 0 ? 400 : 12));
+    const Extended x = make((rng() & 1) != 0, static_cast<std::uint16_t>(0x3FFF - down), seamSignificand(rng, i));
+    const Exp2m1Fast a = exp2m1FastApproximation(x);
+    const long bits = 256 + down;  // a relative precision of about 256 bits
+    const mpz_class exact = reference::detail::exp2m1Fixed(reference::detail::exactValue(x), bits);
+    // Both on the scale 2^common.
+    const long common = std::min<long>(a.scale, -bits);
+    mpz_class approx = wordsValue(a.words.data(), a.floating ? 4 : 2) << static_cast<mp_bitcnt_t>(a.scale - common);
+    if (a.negative) approx = -approx;
+    const mpz_class error = abs(approx - (exact << static_cast<mp_bitcnt_t>(-bits - common)));
+    const mpz_class bound = mpz_class(a.errorUnits) << static_cast<mp_bitcnt_t>(a.scale + a.errorShift - common);
+    ASSERT_TRUE(error <= bound) << "x " << hexText(x);
+    worst = std::max(worst, mpz_get_d(error.get_mpz_t()) / mpz_get_d(bound.get_mpz_t()));
+  }
+  std::printf("2^x - 1 fast path: largest error %.3g of its stated bound\n", worst);
 }
 
 // The unit's special cases: operand classes that never reach the computation.
