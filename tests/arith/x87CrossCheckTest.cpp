@@ -89,7 +89,8 @@ using HardwareUnary = x87::Result<Extended> (*)(Extended, std::uint16_t);
 // `qualifier` is the flag of our own beyond the status word that the operation
 // raises exactly when `qualifies` holds; the hardware has no such flag.
 void crossCheckUnary(const char* name, Unary software, HardwareUnary hardware, std::uint64_t seed,
-                     ExceptionFlags qualifier = 0, bool (*qualifies)(Extended) = nullptr) {
+                     ExceptionFlags qualifier = 0, bool (*qualifies)(Extended) = nullptr,
+                     const std::vector<Extended>& extra = {}) {
   Disagreements disagreements(name);
   const auto one = [&](Extended a) {
     ExceptionFlags flags = 0;
@@ -103,8 +104,30 @@ void crossCheckUnary(const char* name, Unary software, HardwareUnary hardware, s
     });
   };
   for (const Extended a : cases::tableOperands()) one(a);
+  for (const Extended a : extra) one(a);
   cases::OperandGenerator generator(seed);
   for (long i = randomCases() * 2; i > 0; --i) one(generator.any());
+}
+
+// Exact squares q^2 of integers q < 2^32 at any scale, and their neighbours one
+// unit away: square roots that are exact, or miss exactness by the least.
+std::vector<Extended> squaresAndNeighbours(std::uint64_t seed) {
+  std::vector<Extended> squares;
+  cases::OperandGenerator generator(seed);
+  for (int i = 0; i < 100000; ++i) {
+    const std::uint64_t q = (generator.bits() >> generator.below(32)) | 1u;
+    const std::uint64_t square = (q & 0xFFFFFFFFu) * (q & 0xFFFFFFFFu);
+    if (square == 0) continue;
+    const int shift = countLeadingZeros64(square);
+    const std::uint64_t significand = square << shift;
+    // The value's power of two must be even: an exponent field of the parity of the shift.
+    const auto exponent =
+        static_cast<std::uint16_t>(2 + 2 * generator.below(0x3FFD) - static_cast<std::uint64_t>(shift % 2));
+    const std::uint64_t neighbour = significand + (generator.below(2) != 0 ? 1 : std::uint64_t{0} - 1);
+    squares.push_back(Extended{significand, exponent});
+    if ((neighbour >> 63) != 0) squares.push_back(Extended{neighbour, exponent});
+  }
+  return squares;
 }
 
 TEST(X87CrossCheck, Add) { crossCheckBinary("add", add, x87::fadd, 1); }
@@ -117,7 +140,8 @@ TEST(X87CrossCheck, SquareRoot) {
   const auto belowZero = [](Extended a) {
     return a.sign() && !a.isZero() && !a.isNaN() && !a.isUnsupported();
   };
-  crossCheckUnary("squareRoot", squareRoot, x87::fsqrt, 6, flag::negativeSquareRoot, belowZero);
+  crossCheckUnary("squareRoot", squareRoot, x87::fsqrt, 6, flag::negativeSquareRoot, belowZero,
+                  squaresAndNeighbours(12));
 }
 
 TEST(X87CrossCheck, RoundToInteger) { crossCheckUnary("roundToInteger", roundToInteger, x87::frndint, 7); }
