@@ -190,7 +190,12 @@ std::array<std::uint64_t, 4> multiply128Full(UInt128 a, UInt128 b) {
 
 }  // namespace
 
-Exp2m1Fast exp2m1FastApproximation(Extended x) {
+namespace {
+
+// The fast path's approximation, handed to `take` as (negative, words, scale,
+// errorUnits, errorShift), with two words, or four in the floating form.
+template <typename Take>
+auto approximate(Extended x, Take take) {
   const Exp2Tables& t = exp2Tables();
   const Unpacked n = unpack(x);
   const bool negative = x.sign();
@@ -204,7 +209,7 @@ Exp2m1Fast exp2m1FastApproximation(Extended x) {
     const UInt128 factor = negative ? subtract128(one, wk) : add128(one, wk);
     const std::array<std::uint64_t, 4> product = multiply128Full(wSignificand, factor);
     const int length = 256 - countLeadingZeros64(product[3]);
-    return Exp2m1Fast{negative, true, product, n.exponent - 127 - 127, 1, length - exp2m1FastRelativeBits};
+    return take(negative, product, n.exponent - 127 - 127, 1, length - exp2m1FastRelativeBits);
   }
   // 1/256 <= |x| < 1: exact in units of 2^-128.
   const UInt128 a = shiftLeft128(UInt128{0, n.significand}, n.exponent + 65);
@@ -220,14 +225,25 @@ Exp2m1Fast exp2m1FastApproximation(Extended x) {
     const UInt128 v = subtract128(w, wwk);
     result = subtract128(add128(t.down[j], v), multiplyHigh128Truncated(t.down[j], v));
   }
-  return Exp2m1Fast{negative, false, {result.lo, result.hi, 0, 0}, -128, exp2m1FastErrorUnits, 0};
+  return take(negative, std::array<std::uint64_t, 2>{result.lo, result.hi}, -128, exp2m1FastErrorUnits, 0);
+}
+
+}  // namespace
+
+Exp2m1Fast exp2m1FastApproximation(Extended x) {
+  return approximate(x, [](bool negative, const auto& words, std::int32_t scale, std::uint64_t errorUnits,
+                           std::int32_t errorShift) {
+    Exp2m1Fast a{negative, words.size() == 4, {}, scale, errorUnits, errorShift};
+    for (std::size_t i = 0; i < words.size(); ++i) a.words[i] = words[i];
+    return a;
+  });
 }
 
 std::optional<Extended> exp2m1Fast(Extended x, ExceptionFlags& flags) {
-  const Exp2m1Fast a = exp2m1FastApproximation(x);
-  if (a.floating) return roundApproximation(a.negative, a.words, a.scale, a.errorUnits, a.errorShift, flags);
-  const std::array<std::uint64_t, 2> low{a.words[0], a.words[1]};
-  return roundApproximation(a.negative, low, a.scale, a.errorUnits, a.errorShift, flags);
+  return approximate(x, [&flags](bool negative, const auto& words, std::int32_t scale, std::uint64_t errorUnits,
+                                 std::int32_t errorShift) {
+    return roundApproximation(negative, words, scale, errorUnits, errorShift, flags);
+  });
 }
 
 Extended exp2m1(Extended x, ExceptionFlags& flags) {
