@@ -1,6 +1,8 @@
 // FSQRT: the square root rounded once. The 64-bit root of the 128-bit radicand
-// starts from a binary64 estimate, takes one Newton step in binary64 and is then
-// corrected exactly against its integer remainder, which also decides the rounding (an exact
+// starts from a binary64 estimate and takes one Newton step in binary64, which
+// gives the root to within 2^-35 of a unit. Its fraction then decides the
+// rounding, unless it lies near 0 or near one half; there the root is
+// corrected exactly against its integer remainder, which decides instead (the
 // root of an integer radicand is never a tie). -0 gives -0; any value below
 // zero is invalid, marked as the square root of a negative number.
 #include <algorithm>
@@ -13,44 +15,24 @@
 namespace qroot::arith {
 namespace {
 
-// floor(sqrt(radicand)) for a radicand in [2^126, 2^128), with the remainder
-// radicand - root^2, which lies in [0, 2 * root].
-struct RootRemainder {
+// The square root of a radicand in [2^126, 2^128): its floor, which lies in
+// [2^63, 2^64), and the bits below it as roundPack takes them.
+struct RootAndExtra {
   std::uint64_t root;
-  UInt128 remainder;
+  std::uint64_t extra;
 };
 
-// a >= b, evaluated without a branch: on the common path the words compared
-// are data, and a short-circuit comparison would mispredict.
+// a >= b, evaluated without a branch: the words compared are data, and a
+// short-circuit comparison would mispredict.
 bool notLess(UInt128 a, UInt128 b) { return (a.hi > b.hi) | ((a.hi == b.hi) & (a.lo >= b.lo)); }
 
 // 2 * root + 1, the difference of (root + 1)^2 and root^2.
 UInt128 nextSquareStep(std::uint64_t root) { return UInt128{root >> 63, (root << 1) | 1u}; }
 
-RootRemainder integerSquareRoot(UInt128 radicand) {
-  // A binary64 estimate of the root, within 2^12 units: the square root of
-  // radicand / 2^66 (a signed conversion, exact enough and fast everywhere),
-  // scaled back by 2^33. Beside the square root, the division prepares
-  // 2^15 / (2 root), the scale of the Newton step below.
-  const double quarter = static_cast<double>(static_cast<std::int64_t>(radicand.hi >> 2));
-  const double stepScale = 0x1p-19 / quarter;
-  const double estimate = std::sqrt(quarter);
-  const double halfRoot = std::min(estimate * 0x1p32, 0x1.fffffffffffffp62);
-  std::uint64_t root = static_cast<std::uint64_t>(static_cast<std::int64_t>(halfRoot)) << 1;
-  // One Newton step, root + (radicand - root^2) / (2 root), lands within a
-  // tiny fraction above the true root. The difference lies below 2^77 in
-  // magnitude, so it fits a signed word in units of 2^15.
-  const UInt128 difference = subtract128(radicand, multiply64To128(root, root));
-  const auto scaledDifference = static_cast<std::int64_t>((difference.hi << 49) | (difference.lo >> 15));
-  const double step = static_cast<double>(scaledDifference) * (estimate * stepScale);
-  // The step lies within +-2^13. Taken a little low (by 2^-20) and offset so
-  // that the truncation is a floor, it gives floor(sqrt) or, at worst, one less.
-  constexpr double offset = 0x1p14;
-  const std::int64_t correction =
-      static_cast<std::int64_t>(step + (offset - 0x1p-20)) - static_cast<std::int64_t>(offset);
-  root += static_cast<std::uint64_t>(correction);
-  // Exact correction: root^2 <= radicand < (root + 1)^2. The loops only guard
-  // the bounds of the estimate and are normally not entered.
+// The exact root from an estimate within a few units of floor(sqrt(radicand)):
+// root^2 <= radicand < (root + 1)^2, and the remainder radicand - root^2
+// against the root tells whether the root lies above the half-unit.
+RootAndExtra exactRoot(UInt128 radicand, std::uint64_t root) {
   UInt128 remainder = subtract128(radicand, multiply64To128(root, root));
   while ((remainder.hi >> 63) != 0) {  // root too large
     --root;
@@ -60,7 +42,42 @@ RootRemainder integerSquareRoot(UInt128 radicand) {
     remainder = subtract128(remainder, nextSquareStep(root));
     ++root;
   }
-  return {root, remainder};
+  const std::uint64_t inexact = (remainder.hi | remainder.lo) != 0 ? 1u : 0u;
+  const auto aboveHalf = static_cast<std::uint64_t>((remainder.hi != 0) | (remainder.lo > root));
+  return {root, (aboveHalf << 63) | inexact};
+}
+
+RootAndExtra squareRootOf(UInt128 radicand) {
+  // A binary64 estimate of the root, within 2^12 units: the square root of
+  // radicand / 2^66 (a signed conversion, exact enough and fast everywhere),
+  // scaled back by 2^33. Beside the square root, the division prepares
+  // 2^15 / (2 root), the scale of the Newton step below.
+  const double quarter = static_cast<double>(static_cast<std::int64_t>(radicand.hi >> 2));
+  const double stepScale = 0x1p-19 / quarter;
+  const double estimate = std::sqrt(quarter);
+  const double halfRoot = std::min(estimate * 0x1p32, 0x1.fffffffffffffp62);
+  const std::uint64_t start = static_cast<std::uint64_t>(static_cast<std::int64_t>(halfRoot)) << 1;
+  // One Newton step, start + (radicand - start^2) / (2 start). The difference
+  // lies below 2^77 in magnitude, so it fits a signed word in units of 2^15;
+  // the step lies within +-2^13 and is known to within 2^-36.
+  const UInt128 difference = subtract128(radicand, multiply64To128(start, start));
+  const auto scaledDifference = static_cast<std::int64_t>((difference.hi << 49) | (difference.lo >> 15));
+  const double step = static_cast<double>(scaledDifference) * (estimate * stepScale);
+  // Offset to be positive, the step splits exactly into units and fraction.
+  // (The root never reaches 2^64: the largest radicand, 2^128 - 2^64, has its
+  // square root half a unit below it.)
+  constexpr double offset = 0x1p14;
+  const double shifted = step + offset;
+  const auto units = static_cast<std::int64_t>(shifted);
+  const double fraction = shifted - static_cast<double>(units);
+  const std::uint64_t root = start + static_cast<std::uint64_t>(units - static_cast<std::int64_t>(offset));
+  // Far enough from 0, 1/2 and 1, the fraction decides on its own.
+  constexpr double margin = 0x1p-20;
+  const bool decided = (fraction > margin) & (fraction < 1 - margin) & (std::abs(fraction - 0.5) > margin);
+  if (!decided) [[unlikely]] {
+    return exactRoot(radicand, root);
+  }
+  return {root, fraction > 0.5 ? 0x8000000000000001u : 1u};
 }
 
 }  // namespace
@@ -82,13 +99,8 @@ Extended squareRoot(Extended a, ExceptionFlags& flags) {
   const std::int32_t unbiased = n.exponent - Extended::exponentBias;
   const std::uint64_t even = static_cast<std::uint64_t>(unbiased & 1) ^ 1u;
   const UInt128 radicand{n.significand >> even, (n.significand << 63) & (0 - even)};
-  const RootRemainder r = integerSquareRoot(radicand);
-  // The root lies above the half-unit exactly when the remainder exceeds the root.
-  const std::uint64_t inexact = (r.remainder.hi | r.remainder.lo) != 0 ? 1u : 0u;
-  const std::uint64_t aboveHalf =
-      static_cast<std::uint64_t>((r.remainder.hi != 0) | (r.remainder.lo > r.root));
-  const std::uint64_t extra = (aboveHalf << 63) | inexact;
-  return roundPack(false, (unbiased >> 1) + Extended::exponentBias, r.root, extra, flags);
+  const RootAndExtra r = squareRootOf(radicand);
+  return roundPack(false, (unbiased >> 1) + Extended::exponentBias, r.root, r.extra, flags);
 }
 
 }  // namespace qroot::arith
