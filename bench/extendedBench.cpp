@@ -86,9 +86,17 @@ void softwareChain(benchmark::State& state) {
   const Operands& operands = randomOperands(false);
   arith::ExceptionFlags flags = 0;
   for (auto _ : state) {
-    Extended x = operands.a[0];
-    for (std::size_t i = 0; i < operandCount; ++i) x = operation(x, operands.b[i], flags);
-    benchmark::DoNotOptimize(x);
+    // x is carried as its two words: kept as an Extended, g++ updates it in
+    // memory by halves and stalls every load of it that follows.
+    std::uint64_t significand = operands.a[0].significand;
+    std::uint16_t signExponent = operands.a[0].signExponent;
+    for (std::size_t i = 0; i < operandCount; ++i) {
+      const Extended x = operation(Extended{significand, signExponent}, operands.b[i], flags);
+      significand = x.significand;
+      signExponent = x.signExponent;
+    }
+    benchmark::DoNotOptimize(significand);
+    benchmark::DoNotOptimize(signExponent);
   }
   benchmark::DoNotOptimize(flags);
   reportPerOperation(state);
@@ -99,10 +107,16 @@ void softwareAddThenSquareRootChain(benchmark::State& state) {
   const Operands& operands = randomOperands(true);
   arith::ExceptionFlags flags = 0;
   for (auto _ : state) {
-    Extended x = operands.b[0];
-    for (std::size_t i = 0; i < operandCount; ++i)
-      x = arith::squareRoot(arith::add(x, operands.a[i], flags), flags);
-    benchmark::DoNotOptimize(x);
+    std::uint64_t significand = operands.b[0].significand;
+    std::uint16_t signExponent = operands.b[0].signExponent;
+    for (std::size_t i = 0; i < operandCount; ++i) {
+      const Extended x =
+          arith::squareRoot(arith::add(Extended{significand, signExponent}, operands.a[i], flags), flags);
+      significand = x.significand;
+      signExponent = x.signExponent;
+    }
+    benchmark::DoNotOptimize(significand);
+    benchmark::DoNotOptimize(signExponent);
   }
   benchmark::DoNotOptimize(flags);
   reportPerOperation(state);
