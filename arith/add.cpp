@@ -71,8 +71,9 @@ Extended addAny(Extended a, Extended b, bool signB, ExceptionFlags& flags) {
 
 // a + b, with the sign of b taken as `signB`. The common case has its own
 // path: two normal operands less than 64 binary places apart, whose aligned
-// smaller operand fits 128 bits exactly, so that no bit is jammed; sum and
-// difference come from the same few word operations.
+// smaller operand fits 128 bits exactly, so that no bit is jammed. Sum and
+// difference are both formed and one is selected: the signs, the order of the
+// operands and the carry are data, on which a branch would mispredict.
 Extended addSigned(Extended a, Extended b, bool signB, ExceptionFlags& flags) {
   const std::uint32_t exponentA = a.biasedExponent(), exponentB = b.biasedExponent();
   const bool bothNormal =
@@ -80,7 +81,8 @@ Extended addSigned(Extended a, Extended b, bool signB, ExceptionFlags& flags) {
   if (!bothNormal) [[unlikely]] {
     return addAny(a, b, signB, flags);
   }
-  const bool aLarger = (exponentA > exponentB) | ((exponentA == exponentB) & (a.significand >= b.significand));
+  const bool aLarger =
+      (exponentA > exponentB) | ((exponentA == exponentB) & (a.significand >= b.significand));
   const std::uint32_t exponent = QROOT_UNPREDICTABLE(aLarger) ? exponentA : exponentB;
   const std::uint32_t distance = QROOT_UNPREDICTABLE(aLarger) ? exponentA - exponentB : exponentB - exponentA;
   const std::uint64_t larger = QROOT_UNPREDICTABLE(aLarger) ? a.significand : b.significand;
@@ -104,12 +106,15 @@ Extended addSigned(Extended a, Extended b, bool signB, ExceptionFlags& flags) {
   // left until its leading bit reaches bit 63.
   const bool carry = !opposite & (sumHi < larger);
   const int shift = countLeadingZeros64(resultHi);
-  const std::uint64_t significand = QROOT_UNPREDICTABLE(carry) ? Extended::integerBit | (resultHi >> 1)
-                                          : (resultHi << shift) | ((resultLo >> 1) >> (63 - shift));
+  const std::uint64_t significand = QROOT_UNPREDICTABLE(carry)
+                                        ? Extended::integerBit | (resultHi >> 1)
+                                        : (resultHi << shift) | ((resultLo >> 1) >> (63 - shift));
   const std::uint64_t extra =
-      carry ? (resultHi << 63) | (resultLo >> 1) | (resultLo & 1u) : resultLo << shift;
-  const std::int32_t resultExponent = static_cast<std::int32_t>(exponent) + (QROOT_UNPREDICTABLE(carry) ? 1 : -shift);
-  return roundPack(QROOT_UNPREDICTABLE(aLarger) ? a.sign() : signB, resultExponent, significand, extra, flags);
+      QROOT_UNPREDICTABLE(carry) ? (resultHi << 63) | (resultLo >> 1) | (resultLo & 1u) : resultLo << shift;
+  const std::int32_t resultExponent =
+      static_cast<std::int32_t>(exponent) + (QROOT_UNPREDICTABLE(carry) ? 1 : -shift);
+  return roundPack(QROOT_UNPREDICTABLE(aLarger) ? a.sign() : signB, resultExponent, significand, extra,
+                   flags);
 }
 
 }  // namespace
