@@ -4,7 +4,10 @@
 //   throughput: each element loads its operands from memory, computes and
 //     stores the 80-bit result to memory; no element depends on another.
 //   chain: x = x op b[i] over the array, so each operation waits for the one
-//     before (latency); the x87 keeps x in ST(0) for the whole loop.
+//     before (latency); the x87 keeps x in ST(0) for the whole loop (with an
+//     FXCH and an FSTP ST(1) beside each instruction).
+// The arrays are long enough (16384 pairs) that the branch predictor cannot
+// learn their signs and orders, as it learns a short array repeated.
 // The counter "perOperation" is seconds per element.
 #include <benchmark/benchmark.h>
 
