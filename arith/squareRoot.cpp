@@ -6,6 +6,7 @@
 // root of an integer radicand is never a tie). -0 gives -0; any value below
 // zero is invalid, marked as the square root of a negative number.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "arith/operands.h"
@@ -50,13 +51,13 @@ RootAndExtra exactRoot(UInt128 radicand, std::uint64_t root) {
 RootAndExtra squareRootOf(UInt128 radicand) {
   // A binary64 estimate of the root, within 2^12 units: the square root of
   // radicand / 2^66 (a signed conversion, exact enough and fast everywhere),
-  // scaled back by 2^33. Beside the square root, the division prepares
-  // 2^15 / (2 root), the scale of the Newton step below.
+  // which lies in [2^30, 2^31), scaled back by 2^33. Its significand bits are
+  // then the leading bits of the root, read directly. Beside the square root,
+  // the division prepares 2^15 / (2 root), the scale of the Newton step below.
   const double quarter = static_cast<double>(static_cast<std::int64_t>(radicand.hi >> 2));
   const double stepScale = 0x1p-19 / quarter;
-  const double estimate = std::sqrt(quarter);
-  const double halfRoot = std::min(estimate * 0x1p32, 0x1.fffffffffffffp62);
-  const std::uint64_t start = static_cast<std::uint64_t>(static_cast<std::int64_t>(halfRoot)) << 1;
+  const double estimate = std::min(std::sqrt(quarter), 0x1.fffffffffffffp30);
+  const std::uint64_t start = Extended::integerBit | ((std::bit_cast<std::uint64_t>(estimate) << 12) >> 1);
   // One Newton step, start + (radicand - start^2) / (2 start). The difference
   // lies below 2^77 in magnitude, so it fits a signed word in units of 2^15;
   // the step lies within +-2^13 and is known to within 2^-36.
