@@ -11,7 +11,9 @@
 //     r = 2^|f| (or 1 / 2^|f| for f < 0), rounded step by step by the
 //     reference, is kept per f;
 //   - b^2 = r * 2^n, exact, and the sign of b does not enter.
-// The program's power(b, 2) is run for every b, both signs, and compared.
+// The program's power(b, 2) is run for every b, both signs, and compared: its
+// pure core, the same steps without the Solver's bookkeeping (the position
+// count and the unit's settings are one shared state, not for many threads).
 #include <atomic>
 #include <cstdio>
 #include <mutex>
@@ -19,8 +21,8 @@
 #include <utility>
 #include <vector>
 
-#include "arith/ArithmeticUnit.h"
 #include "arith/operations.h"
+#include "arith/power.h"
 #include "tests/exhaustive/sweep.h"
 #include "tests/reference/transcendentalReference.h"
 #include "tests/reference/transcendentalReferenceDetail.h"
@@ -229,7 +231,8 @@ void sweepSignificand(std::uint32_t fraction, Shared& shared) {
     for (const std::uint32_t sign : {0u, 0x80000000u}) {
       arith::ExceptionFlags flags = 0;
       const Extended b = arith::loadSingle(Single{bits | sign}, flags);
-      const Extended actual = power(b, two);
+      const arith::PowerOutcome outcome = arith::powerCore(b, two, flags);
+      const Extended actual = outcome.condition == arith::PowerCondition::None ? outcome.value : indefiniteNaN;
       if (decided && actual == expected) {
         ++passed;
       } else {
@@ -246,12 +249,13 @@ void sweepSignificand(std::uint32_t fraction, Shared& shared) {
 }  // namespace
 
 SweepTotals sweepPowerSquare(unsigned threads) {
-  arith::arithmeticUnit().setUp(arith::FaultDelivery::Software);
   Shared shared;
   // The zeros: +0 whatever the sign.
   for (const std::uint32_t bits : {0u, 0x80000000u}) {
     arith::ExceptionFlags flags = 0;
-    const Extended r = power(arith::loadSingle(Single{bits}, flags), Extended::fromParts(false, 0x4000, Extended::integerBit));
+    const Extended r =
+        arith::powerCore(arith::loadSingle(Single{bits}, flags), Extended::fromParts(false, 0x4000, Extended::integerBit), flags)
+            .value;
     if (r == Extended{}) {
       ++shared.passed;
     } else {
