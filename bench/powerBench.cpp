@@ -38,9 +38,11 @@ const std::vector<Extended>& randomFractions() {
   static const std::vector<Extended> fractions = [] {
     std::mt19937_64 rng(3);
     std::vector<Extended> v;
-    for (std::size_t i = 0; i < operandCount; ++i)
-      v.push_back(Extended::fromParts((rng() & 1) != 0, static_cast<std::uint16_t>(0x3FFE - rng() % 8),
-                                      rng() | Extended::integerBit));
+    for (std::size_t i = 0; i < operandCount; ++i) {
+      const bool negative = (rng() & 1) != 0;
+      const auto exponent = static_cast<std::uint16_t>(0x3FFE - rng() % 8);
+      v.push_back(Extended::fromParts(negative, exponent, rng() | Extended::integerBit));
+    }
     return v;
   }();
   return fractions;

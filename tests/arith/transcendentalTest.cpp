@@ -31,11 +31,14 @@ constexpr Extended minNormal = make(false, 1, one64);
 constexpr Extended minDenormal = make(false, 0, 1);
 constexpr Extended positiveInfinity = make(false, 0x7FFF, one64);
 
-// A random finite positive operand with its exponent within `spread` of 2^0.
+// A random finite operand with its exponent within `spread` of 2^0. (The
+// generator is called in separate statements, so that every compiler draws the
+// same operands.)
 Extended randomOperand(std::mt19937_64& rng, int spread, bool allowNegative) {
   const int e = static_cast<int>(rng() % static_cast<std::uint64_t>(2 * spread + 1)) - spread;
-  return make(allowNegative && (rng() & 1) != 0, static_cast<std::uint16_t>(Extended::exponentBias + e),
-              rng() | one64);
+  const bool negative = allowNegative && (rng() & 1) != 0;
+  const std::uint64_t significand = rng() | one64;
+  return make(negative, static_cast<std::uint16_t>(Extended::exponentBias + e), significand);
 }
 
 void expectYLog2x(Extended y, Extended x) {
@@ -150,7 +153,8 @@ TEST(Exp2m1, RandomOperandsOnBothPaths) {
   std::mt19937_64 rng(7);
   for (int i = 0; i < 3000; ++i) {
     const int down = 1 + static_cast<int>(rng() % (i % 4 == 0 ? 200 : 12));
-    const Extended x = make((rng() & 1) != 0, static_cast<std::uint16_t>(0x3FFF - down), rng() | one64);
+    const bool negative = (rng() & 1) != 0;
+    const Extended x = make(negative, static_cast<std::uint16_t>(0x3FFF - down), rng() | one64);
     const reference::Rounded expected = reference::exp2m1Reference(x);
     ASSERT_TRUE(expected.decided);
     ExceptionFlags fastFlags = 0, slowFlags = 0;
@@ -208,7 +212,8 @@ TEST(Exp2m1, FastApproximationStaysWithinItsStatedBound) {
   double worst = 0;
   for (int i = 0; i < 20000; ++i) {
     const int down = 1 + static_cast<int>(rng() % (i % 5 == 0 ? 400 : 12));
-    const Extended x = make((rng() & 1) != 0, static_cast<std::uint16_t>(0x3FFF - down), seamSignificand(rng, i));
+    const bool negative = (rng() & 1) != 0;
+    const Extended x = make(negative, static_cast<std::uint16_t>(0x3FFF - down), seamSignificand(rng, i));
     const Exp2m1Fast a = exp2m1FastApproximation(x);
     const long bits = 256 + down;  // a relative precision of about 256 bits
     const mpz_class exact = reference::detail::exp2m1Fixed(reference::detail::exactValue(x), bits);
@@ -339,7 +344,8 @@ TEST(Exp2m1, WithinOneUnitOfTheX87) {
   int exact = 0;
   for (int i = 0; i < count; ++i) {
     const int down = 1 + static_cast<int>(rng() % (i % 8 == 0 ? 100 : 10));
-    const Extended x = make((rng() & 1) != 0, static_cast<std::uint16_t>(0x3FFF - down), rng() | one64);
+    const bool negative = (rng() & 1) != 0;
+    const Extended x = make(negative, static_cast<std::uint16_t>(0x3FFF - down), rng() | one64);
     ExceptionFlags flags = 0;
     const Extended ours = exp2m1(x, flags);
     const x87::Result<Extended> hardware = x87::f2xm1(x);
