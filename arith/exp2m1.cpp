@@ -14,6 +14,7 @@
 #include "arith/roundApproximation.h"
 #include "arith/transcendental.h"
 #include "arith/transcendentalSupport.h"
+#include "arith/transcendentalTables.h"
 
 namespace qroot::arith {
 namespace {
@@ -120,41 +121,6 @@ namespace {
 constexpr std::uint64_t exp2m1FastErrorUnits = std::uint64_t{1} << 17;
 constexpr int exp2m1FastRelativeBits = 102;
 
-struct Exp2Tables {
-  std::array<UInt128, 256> up;         // 2^(j/256) - 1, units 2^-128
-  std::array<UInt128, 256> down;       // 1 - 2^(-j/256), units 2^-128
-  UInt128 ln2;                         // units 2^-128
-  std::array<UInt128, 6> head;         // 1/k!, k = 2..5 (index k), units 2^-128
-  std::array<std::uint64_t, 12> tail;  // 1/k!, k = 6..11 (index k), units 2^-64
-};
-
-// j / 256 (negated when asked) as an Extended, j > 0.
-Extended tableArgument(std::uint32_t j, bool negative) {
-  const int shift = countLeadingZeros64(j);
-  return Extended::fromParts(negative, static_cast<std::uint16_t>(Extended::exponentBias + (63 - shift) - 8),
-                             std::uint64_t{j} << shift);
-}
-
-const Exp2Tables& exp2Tables() {
-  static const Exp2Tables tables = [] {
-    Exp2Tables t{};
-    constexpr int f = 3;
-    for (std::uint32_t j = 1; j < 256; ++j) {
-      t.up[j] = fixedFraction(exp2m1Slow(tableArgument(j, false), f), 128);
-      t.down[j] = fixedFraction(exp2m1Slow(tableArgument(j, true), f), 128);
-    }
-    t.ln2 = fixedFraction(multiword::ln2(f), 128);
-    std::uint64_t factorial = 1;
-    for (std::uint64_t k = 2; k <= 11; ++k) {
-      factorial *= k;
-      if (k <= 5) t.head[k] = fixedFraction(multiword::fromRatio(1, factorial, f), 128);
-      if (k >= 6) t.tail[k] = ~std::uint64_t{0} / factorial;
-    }
-    return t;
-  }();
-  return tables;
-}
-
 // K+ (alternate false) or K- (alternate true) for w in units 2^-128.
 UInt128 seriesK(const Exp2Tables& t, UInt128 w, bool alternate) {
   // The tail in pairs (c_k +- w c_(k+1), all positive), joined by w^2 and w^4.
@@ -196,7 +162,7 @@ namespace {
 // errorUnits, errorShift), with two words, or four in the floating form.
 template <typename Take>
 auto approximate(Extended x, Take take) {
-  const Exp2Tables& t = exp2Tables();
+  const Exp2Tables& t = exp2Tables;
   const Unpacked n = unpack(x);
   const bool negative = x.sign();
   if (n.exponent < -8) {

@@ -17,9 +17,9 @@
 #include "arith/roundPack.h"
 #include "arith/transcendental.h"
 #include "arith/transcendentalSupport.h"
+#include "arith/transcendentalTables.h"
 
 namespace qroot::arith {
-namespace {
 
 using multiword::Multiword;
 
@@ -35,8 +35,6 @@ using multiword::Multiword;
 // 2.5 each); the relative error below 2.5 + 48F + 111F + 5 ulps, on a value
 // below 3.5, is below 3.5 * (160F + 8) < 2^10 F ulps absolute (F >= 1). With k
 // added, the shift of h bits adds 1 ulp. We state 2^11 F ulps.
-
-}  // namespace
 
 Approximation log2Slow(Extended x, int fractionWords) {
   const int f = fractionWords;
@@ -108,8 +106,6 @@ Extended yLog2xSlow(Extended y, Extended x, ExceptionFlags& flags) {
   }
 }
 
-namespace {
-
 // ---- The fast path ---------------------------------------------------------
 //
 // m = significand / 2^63 in [1, 2), j = its first 8 fraction bits, and
@@ -133,38 +129,9 @@ namespace {
 // 2^19.2 units. We state 2^20 units (2^-107): relatively 2^-84 even for the
 // Singles nearest 1, where |log2(x)| > 2^-23.
 
-struct Log2Tables {
-  std::array<UInt128, 256> t;           // -log2(c_j), units 2^-127
-  std::array<std::uint32_t, 256> c;     // c_j * 2^24
-  std::array<UInt128, 6> head;          // a_k, k = 1..5, units 2^-127 (index k)
-  std::array<std::uint64_t, 15> tail;   // a_k, k = 6..14, units 2^-64 (index k)
-};
-
-const Log2Tables& log2Tables() {
-  static const Log2Tables tables = [] {
-    Log2Tables t{};
-    constexpr int f = 3;
-    for (std::uint32_t j = 0; j < 256; ++j) {
-      const std::uint64_t c = ((std::uint64_t{1} << 32) + 255 + j) / (256 + j);
-      t.c[j] = static_cast<std::uint32_t>(c);
-      if (j == 0) continue;  // c_0 = 1, T_0 = 0
-      // c_j = c * 2^-24, a number in (1/2, 1).
-      const int shift = countLeadingZeros64(c);
-      const Extended cj = Extended::fromParts(false, static_cast<std::uint16_t>(Extended::exponentBias - 1 - 24 + (64 - shift) - 0), c << shift);
-      t.t[j] = fixedFraction(log2Slow(cj, f), 127);
-    }
-    const Multiword inverseLn2 = multiword::inverseLn2(f);
-    for (std::uint64_t k = 1; k <= 5; ++k) t.head[k] = fixedFraction(multiword::divideSmall(inverseLn2, k), 127);
-    for (std::uint64_t k = 6; k <= 14; ++k) t.tail[k] = fixedFraction(multiword::divideSmall(inverseLn2, k), 64).lo;
-    return t;
-  }();
-  return tables;
-}
-
-}  // namespace
 
 Log2Fast log2Fast(Extended x) {
-  const Log2Tables& tables = log2Tables();
+  const Log2Tables& tables = log2Tables;
   const Unpacked nx = unpack(x);
   const std::uint32_t j = static_cast<std::uint32_t>(nx.significand >> 55) & 0xFFu;
   // r = m * c_j - 1: the significand (63 fraction bits) times c_j (24 fraction
