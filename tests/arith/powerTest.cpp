@@ -207,8 +207,9 @@ TEST_P(PowerInTheUnit, ConditionsRaiseTheirCodesAsPowerReturns) {
   EXPECT_NO_THROW(checkPoint());
 }
 
-TEST_P(PowerInTheUnit, PendingFlagsOfTheCallerAreUntouched) {
-  if (GetParam() != FaultDelivery::Hardware) GTEST_SKIP() << "only hardware delivery keeps flags pending";
+// Only hardware delivery keeps a caller's flags pending across the power operator.
+TEST(PowerInTheHardwareUnit, PendingFlagsOfTheCallerAreUntouched) {
+  arithmeticUnit().setUp(FaultDelivery::Hardware);
   arithmeticUnit().record(flag::overflow);
   (void)power(integer(false, 5), two);
   try {
@@ -217,6 +218,7 @@ TEST_P(PowerInTheUnit, PendingFlagsOfTheCallerAreUntouched) {
   } catch (const RaisedError& e) {
     EXPECT_EQ(static_cast<int>(e.code), 6);
   }
+  arithmeticUnit().setUp(FaultDelivery::Software);
 }
 
 TEST_P(PowerInTheUnit, SolverDiscriminants) {
