@@ -77,15 +77,15 @@ class Entry {
   EntryLine& line() { return line_; }
 
   void addToGroup(std::uint8_t character) {
-    if (groupLength_ == groupCapacity) putGroup();
-    group_[groupLength_++] = character;
+    if (pendingLength_ == groupCapacity) putGroup();
+    pendingGroup_[pendingLength_++] = character;
   }
 
   // Puts the pending group into the line, or refuses it whole with one bell.
   void putGroup() {
-    if (groupLength_ == 0) return;
-    put(group_.data(), groupLength_);
-    groupLength_ = 0;
+    if (pendingLength_ == 0) return;
+    put(pendingGroup_.data(), pendingLength_);
+    pendingLength_ = 0;
   }
 
   void put(const std::uint8_t* characters, std::size_t count) {
@@ -190,8 +190,8 @@ class Entry {
   EntryDisplay& display_;
   ConsoleOutput& output_;
   EntryLine line_;
-  std::array<std::uint8_t, groupCapacity> group_{};
-  std::size_t groupLength_ = 0;
+  std::array<std::uint8_t, groupCapacity> pendingGroup_{};
+  std::size_t pendingLength_ = 0;
 };
 
 }  // namespace
