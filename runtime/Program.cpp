@@ -84,7 +84,7 @@ int runProgram(console::ConsoleDevices& devices, bool standardOutputIsConsole, b
   console::KeySource& keys = standardInputIsConsole ? static_cast<console::KeySource&>(terminalKeys) : redirectedKeys;
   console::NoEntryDisplay display;
   console::InputStatement inputStatement(output, keys, display);
-  Program state{devices, output, keys,
+  Program state{output, keys,
                 standardInputIsConsole ? InputRouting::KeyboardInput : InputRouting::RedirectedInput,
                 inputStatement};
   running = &state;

@@ -13,7 +13,6 @@ enum class EndKind { NormalEnd, ErrorEnd, BreakEnd, StartupFailure };
 enum class InputRouting { KeyboardInput, RedirectedInput };
 
 struct Program {
-  console::ConsoleDevices& devices;
   console::ConsoleOutput& output;
   console::KeySource& keys;
   InputRouting input;
