@@ -1,7 +1,7 @@
 // FMUL: a * b, the exact 128-bit product of the significands rounded once.
+#include "arith/inlineOperations.h"
 #include "arith/operands.h"
 #include "arith/operations.h"
-#include "arith/roundPack.h"
 
 namespace qroot::arith {
 
@@ -21,15 +21,7 @@ Extended multiply(Extended a, Extended b, ExceptionFlags& flags) {
     if (a.isZero() || b.isZero()) return signedZero(sign);
   }
   const Normalised x = normalise(a), y = normalise(b);
-  const UInt128 product = multiply64To128(x.significand, y.significand);
-  // The product of two significands in [2^63, 2^64) lies in [2^126, 2^128).
-  // Normalised by a shift of 0 or 1, without a branch.
-  const std::uint64_t shift = 1 - (product.hi >> 63);
-  const std::uint64_t hi = (product.hi << shift) | ((product.lo >> 63) & shift);
-  const std::uint64_t lo = product.lo << shift;
-  const std::int32_t exponent =
-      x.exponent + y.exponent - Extended::exponentBias + 1 - static_cast<std::int32_t>(shift);
-  return roundPack(sign, exponent, hi, lo, flags);
+  return multiplySignificands(sign, x.exponent, x.significand, y.exponent, y.significand, flags);
 }
 
 }  // namespace qroot::arith

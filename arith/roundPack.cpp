@@ -1,5 +1,5 @@
 // The rounding exit outside the common case: denormalised and overflowing
-// Extended results, and every rounding to a narrower storage format.
+// results, of Extended and of the narrower storage formats.
 #include "arith/roundPack.h"
 
 #include "arith/primitives.h"
@@ -60,8 +60,8 @@ Extended roundPackBeyondNormal(bool sign, std::int32_t exponent, std::uint64_t s
   return Extended{denormal, static_cast<std::uint16_t>(signField(sign) | exponentField)};
 }
 
-std::uint64_t roundPackNarrow(const NarrowFormat& format, bool sign, std::int32_t exponent,
-                              std::uint64_t significand, ExceptionFlags& flags) {
+std::uint64_t roundPackNarrowBeyondNormal(const NarrowFormat& format, bool sign, std::int32_t exponent,
+                                          std::uint64_t significand, ExceptionFlags& flags) {
   const int dropped = 64 - format.precision;
   const std::uint64_t droppedMask = (std::uint64_t{1} << dropped) - 1;
   const std::uint64_t droppedHalf = std::uint64_t{1} << (dropped - 1);

@@ -61,11 +61,34 @@ struct NarrowFormat {
 inline constexpr NarrowFormat binary32Format{24, 8};
 inline constexpr NarrowFormat binary64Format{53, 11};
 
+// roundPackNarrow for an exponent outside 1..format.infinityExponent() - 2:
+// denormalise, or overflow (also a carry out of the largest binade).
+std::uint64_t roundPackNarrowBeyondNormal(const NarrowFormat& format, bool sign, std::int32_t exponent,
+                                          std::uint64_t significand, ExceptionFlags& flags);
+
 // Rounds  (-1)^sign * significand / 2^63 * 2^(exponent - format.exponentBias())
 // to `format` and returns its bits (in the low bits of the result).
 // `significand` is normalised (bit 63 set); `exponent` may lie anywhere, below
 // the normal range the result is denormalised and beyond it becomes infinity.
-std::uint64_t roundPackNarrow(const NarrowFormat& format, bool sign, std::int32_t exponent,
-                              std::uint64_t significand, ExceptionFlags& flags);
+inline std::uint64_t roundPackNarrow(const NarrowFormat& format, bool sign, std::int32_t exponent,
+                                     std::uint64_t significand, ExceptionFlags& flags) {
+  // In 1..infinityExponent - 2 a carry out of the significand still leaves a
+  // normal number.
+  if (static_cast<std::uint32_t>(exponent - 1) >= static_cast<std::uint32_t>(format.infinityExponent() - 2)) {
+    return roundPackNarrowBeyondNormal(format, sign, exponent, significand, flags);
+  }
+  // Branch-free as roundPack: the half-unit bit of the dropped bits, and above
+  // it any other dropped bit or an odd kept significand, adds one unit.
+  const int dropped = 64 - format.precision;
+  const std::uint64_t rest = significand << format.precision;  // the dropped bits, at the top
+  flags |= rest != 0 ? flag::precision : ExceptionFlags{0};
+  const std::uint64_t kept = significand >> dropped;
+  const std::uint64_t increment = (rest >> 63) & (static_cast<std::uint64_t>((rest << 1) != 0) | kept);
+  // kept carries the hidden bit, so the exponent field is laid down one lower;
+  // a carry out of the significand moves it up by itself.
+  const std::uint64_t exponentField = static_cast<std::uint64_t>(exponent - 1);
+  return (sign ? std::uint64_t{1} << format.signPosition() : 0) +
+         (exponentField << (format.precision - 1)) + kept + increment;
+}
 
 }  // namespace qroot::arith

@@ -11,9 +11,11 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "arith/ExceptionFlags.h"
 #include "arith/Extended.h"
+#include "arith/inlineOperations.h"
 #include "arith/operations.h"
 #include "arith/primitives.h"
 #include "console/powersOfTen.h"
@@ -82,23 +84,31 @@ struct Line {
   // The eight bytes from `place` on, the first in the lowest byte; the places
   // past the end of the line read as 0, which is no digit.
   std::uint64_t wordAt(std::size_t place) const {
-    if (size - place >= 8) return load(place);
     if (place >= size) return 0;
-    if (size >= 8) return load(size - 8) >> (8 * (place + 8 - size));
-    std::uint64_t word = 0;
-    for (std::size_t i = size; i > place; --i) word = (word << 8) | at(i - 1);
-    return word;
+    return load(place, std::min<std::size_t>(size - place, 8));
   }
 
  private:
-  std::uint64_t load(std::size_t place) const {
-    std::uint64_t word = 0;
+  // The `count` bytes (0 to 8) from `place` on, all inside the line, the first
+  // in the lowest byte; shorter runs are read as two overlapping halves.
+  std::uint64_t load(std::size_t place, std::size_t count) const {
+    if (count == 8) return loadWhole<8>(place);
+    if (count >= 4) return loadWhole<4>(place) | (loadWhole<4>(place + count - 4) << (8 * (count - 4)));
+    if (count >= 2) return loadWhole<2>(place) | (loadWhole<2>(place + count - 2) << (8 * (count - 2)));
+    return count == 0 ? 0 : at(place);
+  }
+  template <std::size_t count>
+  std::uint64_t loadWhole(std::size_t place) const {
     if constexpr (std::endian::native == std::endian::little) {
+      std::conditional_t<count == 8, std::uint64_t, std::conditional_t<count == 4, std::uint32_t, std::uint16_t>>
+          word = 0;
       std::memcpy(&word, bytes + place, sizeof word);
+      return word;
     } else {
-      for (std::size_t i = 8; i > 0; --i) word = (word << 8) | at(place + i - 1);
+      std::uint64_t word = 0;
+      for (std::size_t i = count; i > 0; --i) word = (word << 8) | at(place + i - 1);
+      return word;
     }
-    return word;
   }
 };
 
@@ -225,6 +235,62 @@ bool readPlainDecimal(const Line& line, std::size_t& place, NumberScan& scan) {
   return true;
 }
 
+// The most common case, a byte at a time: readPlainDecimal's syntax with at
+// most 18 digits after the leading zeros and at most four exponent digits.
+// Returns false, leaving `scan` as it was, for any other text; else fills
+// `scan` and sets `place` to the stop.
+[[gnu::always_inline]] inline bool readShortDecimal(const Line& line, std::size_t& place, NumberScan& scan) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(line.bytes) + place;
+  const unsigned char* const end = reinterpret_cast<const unsigned char*>(line.bytes) + line.size;
+  const bool negative = p < end && *p == '-';
+  if (p < end && (*p == '+' || *p == '-')) ++p;
+  // All digits go into the significand (modulo 2^64); the general reading
+  // takes more than 18 after the leading zeros.
+  std::uint64_t significand = 0;
+  std::size_t digits = 0, leadingZeros = 0;
+  bool significantRead = false;
+  const auto readDigits = [&] {
+    for (; p < end && isDigit(*p); ++p, ++digits) {
+      significantRead = significantRead || *p != '0';
+      leadingZeros += significantRead ? 0u : 1u;
+      significand = significand * 10u + static_cast<unsigned>(*p - '0');
+    }
+  };
+  readDigits();
+  const std::size_t integerDigits = digits;
+  const bool pointRead = p < end && *p == '.';
+  if (pointRead) {
+    ++p;
+    readDigits();
+    if (p < end && *p == '.') return false;  // a second point
+  }
+  if (!significantRead || digits - leadingZeros > static_cast<std::size_t>(significandDigits)) return false;
+  bool exponentRead = false, exponentNegative = false;
+  std::uint32_t exponentDigits = 0;
+  if (p < end && isExponentLetter(*p)) {
+    exponentRead = true;
+    ++p;
+    if (p < end && (*p == '+' || *p == '-')) exponentNegative = *p++ == '-';
+    const unsigned char* const first = p;
+    for (; p < end && isDigit(*p); ++p) exponentDigits = exponentDigits * 10u + static_cast<unsigned>(*p - '0');
+    if (p - first > 4) return false;
+  }
+  if (p < end && isDecimalBlank(*p)) return false;
+
+  scan.negative = negative;
+  scan.pointRead = pointRead;
+  scan.exponentRead = exponentRead;
+  scan.significand = significand;
+  scan.keptDigits = static_cast<int>(digits - leadingZeros);
+  scan.digits = static_cast<std::int64_t>(digits);
+  scan.digitsBeforePoint = static_cast<std::int64_t>(integerDigits);
+  scan.leadingZeros = static_cast<std::int64_t>(leadingZeros);
+  scan.exponentDigits = static_cast<std::int32_t>(exponentDigits);
+  scan.exponentNegative = exponentNegative;
+  place = static_cast<std::size_t>(p - reinterpret_cast<const unsigned char*>(line.bytes));
+  return true;
+}
+
 // Sign, significand and exponent, blanks skipped wherever they stand; returns
 // the place of the first character that does not belong to the number.
 std::size_t readDecimal(const Line& line, std::size_t place, NumberScan& scan) {
@@ -274,7 +340,58 @@ Extended extendedFromInteger(std::uint64_t magnitude) {
 // there is the fault Overflow.
 Single storeToSingle(Extended value) {
   ExceptionFlags flags = 0;
-  const Single result = arith::storeSingle(value, flags);
+  const Single result = arith::storeSingleInline(value, flags);
+  if ((flags & arith::flag::overflow) != 0) raiseError(ErrorCode::Overflow);
+  return result;
+}
+
+// M, the kept digits padded with zeros to 18.
+std::uint64_t significandM(const NumberScan& scan) {
+  return scan.significand * powersOfTen64[significandDigits - scan.keptDigits];
+}
+
+// e, the decimal exponent of M (before the clamp).
+std::int64_t decimalExponent(const NumberScan& scan) {
+  const std::int64_t e = -significandDigits + scan.digitsBeforePoint - scan.leadingZeros;
+  return e + (scan.exponentNegative ? -std::int64_t{scan.exponentDigits} : std::int64_t{scan.exponentDigits});
+}
+
+// 10^d and 10^(8d) for the octal digits d = 0..7 of an exponent of magnitude
+// below 64, in one direction. A step whose digit is 0 multiplies by 10^0 = 1,
+// which is exact and leaves the value as it is, so such an exponent takes the
+// same two products whatever its digits.
+struct ShortSteps {
+  Extended units[8];
+  Extended eights[8];
+};
+
+constexpr ShortSteps shortSteps(const PowerOfTenSteps& steps) {
+  constexpr Extended one = Extended::fromParts(false, Extended::exponentBias, Extended::integerBit);
+  ShortSteps result{{one}, {one}};
+  for (int d = 1; d < 8; ++d) {
+    result.units[d] = steps.units[d - 1];
+    result.eights[d] = steps.eights[d - 1];
+  }
+  return result;
+}
+
+constexpr ShortSteps shortStepsUp = shortSteps(powersOfTen.positive);
+constexpr ShortSteps shortStepsDown = shortSteps(powersOfTen.negative);
+
+// The magnitude of a decimal number with a non-zero digit and a decimal
+// exponent e with |e| < 64, as a Single: scaled, rounded to binary64 and then
+// to the Single. M * 10^e lies below 10^18 * 10^63 < 2^270, far from the
+// binary64 limit.
+[[gnu::always_inline]] inline Single scaleShortDecimal(std::uint64_t m, std::int64_t e) {
+  const ShortSteps& steps = e < 0 ? shortStepsDown : shortStepsUp;
+  const auto magnitude = static_cast<unsigned>(e < 0 ? -e : e);
+  ExceptionFlags flags = 0;
+  Extended v = extendedFromInteger(m);
+  v = arith::multiplyInline(v, steps.units[magnitude & 7u], flags);
+  v = arith::multiplyInline(v, steps.eights[magnitude >> 3], flags);
+  const std::uint64_t binary64 = arith::storeBinary64Inline(v, flags);
+  flags = 0;
+  const Single result = arith::storeSingleInline(arith::loadBinary64Inline(binary64, flags), flags);
   if ((flags & arith::flag::overflow) != 0) raiseError(ErrorCode::Overflow);
   return result;
 }
@@ -283,9 +400,8 @@ Single storeToSingle(Extended value) {
 // to binary64; reachesLimit is set instead when it is at least the binary64
 // limit.
 std::uint64_t scaleDecimal(const NumberScan& scan, bool& reachesLimit) {
-  const std::uint64_t m = scan.significand * powersOfTen64[significandDigits - scan.keptDigits];
-  std::int64_t e = -significandDigits + scan.digitsBeforePoint - scan.leadingZeros;
-  e += scan.exponentNegative ? -std::int64_t{scan.exponentDigits} : std::int64_t{scan.exponentDigits};
+  const std::uint64_t m = significandM(scan);
+  std::int64_t e = decimalExponent(scan);
   if (e < smallestDecimalExponent) e = smallestDecimalExponent;
   if (e > largestDecimalExponent) e = largestDecimalExponent;
 
@@ -295,14 +411,14 @@ std::uint64_t scaleDecimal(const NumberScan& scan, bool& reachesLimit) {
   const unsigned units = magnitude & 7u, eights = (magnitude >> 3) & 7u, sixtyFours = magnitude >> 6;
   ExceptionFlags flags = 0;
   Extended v = extendedFromInteger(m);
-  if (units != 0) v = arith::multiply(v, steps.units[units - 1], flags);
-  if (eights != 0) v = arith::multiply(v, steps.eights[eights - 1], flags);
-  if (sixtyFours != 0) v = arith::multiply(v, steps.sixtyFours[sixtyFours - 1], flags);
+  if (units != 0) v = arith::multiplyInline(v, steps.units[units - 1], flags);
+  if (eights != 0) v = arith::multiplyInline(v, steps.eights[eights - 1], flags);
+  if (sixtyFours != 0) v = arith::multiplyInline(v, steps.sixtyFours[sixtyFours - 1], flags);
 
   // Both are positive and finite: compare exponent, then significand.
   reachesLimit = v.biasedExponent() > binary64Limit.biasedExponent() ||
                  (v.biasedExponent() == binary64Limit.biasedExponent() && v.significand >= binary64Limit.significand);
-  return reachesLimit ? 0 : arith::storeBinary64(v, flags);
+  return reachesLimit ? 0 : arith::storeBinary64Inline(v, flags);
 }
 
 // The type suffix rule for a decimal number. An integer literal has a digit,
@@ -318,12 +434,23 @@ bool decimalSuffixFits(const NumberScan& scan, unsigned char suffix) {
 
 ScanResult scanDecimal(const Line& line, std::size_t place) {
   NumberScan scan;
-  if (!readPlainDecimal(line, place, scan)) {
+  if (!readShortDecimal(line, place, scan) && !readPlainDecimal(line, place, scan)) {
     scan = NumberScan{};
     place = readDecimal(line, place, scan);
   }
   unsigned char suffix = 0;
   if (place < line.size && isTypeSuffix(line.at(place))) suffix = line.at(place++);
+
+  // The common case: a value that fits any suffix, no overflow before the
+  // Single, and an exponent that takes two products.
+  if (scan.keptDigits != 0 && suffix != '%' && suffix != '&') {
+    const std::int64_t e = decimalExponent(scan);
+    if (e > -64 && e < 64) {
+      Single value = scaleShortDecimal(significandM(scan), e);
+      if (scan.negative) value.bits |= 0x80000000u;
+      return ScanResult{value, place};
+    }
+  }
 
   bool reachesLimit = false;
   const std::uint64_t binary64 = scan.keptDigits == 0 ? 0 : scaleDecimal(scan, reachesLimit);
@@ -332,7 +459,7 @@ ScanResult scanDecimal(const Line& line, std::size_t place) {
   if (scan.keptDigits == 0) return ScanResult{Single{0}, place};
 
   ExceptionFlags flags = 0;
-  Single value = storeToSingle(arith::loadBinary64(binary64, flags));
+  Single value = storeToSingle(arith::loadBinary64Inline(binary64, flags));
   if (scan.negative) value.bits |= 0x80000000u;
   return ScanResult{value, place};
 }

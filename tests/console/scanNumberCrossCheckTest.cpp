@@ -7,6 +7,7 @@
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
@@ -186,10 +187,17 @@ std::string hardwareValue(const DecimalText& t) {
   return value(single.value.bits | (t.negative ? 0x80000000u : 0u), t.text.size());
 }
 
+// The number of texts and the seed, from the environment for longer runs.
+std::uint64_t setting(const char* name, std::uint64_t otherwise) {
+  const char* text = std::getenv(name);
+  return text != nullptr && *text != '\0' ? std::strtoull(text, nullptr, 0) : otherwise;
+}
+
 TEST(ScanNumberCrossCheck, RandomTextsAgreeWithTheHardware) {
-  TextMaker maker(0x5CA7);
+  TextMaker maker(setting("QROOT_SCAN_CROSS_CHECK_SEED", 0x5CA7));
+  const std::uint64_t texts = setting("QROOT_SCAN_CROSS_CHECK_TEXTS", 400000);
   int failures = 0;
-  for (int i = 0; i < 400000 && failures < 20; ++i) {
+  for (std::uint64_t i = 0; i < texts && failures < 20; ++i) {
     const DecimalText t = maker.make();
     const std::string expected = hardwareValue(t);
     const std::string actual = scan(t.text);
