@@ -2,7 +2,8 @@
 // loads, for callers on a hot path. Normal operands are handled here, through
 // the same rounding exit (roundPack.h) as the out-of-line operations of
 // operations.h, which take every other operand; the results and flags are the
-// same either way.
+// same either way. The ...Significands and ...Normal... forms are for callers
+// that know their operands to be normal.
 #pragma once
 #include <cstdint>
 
@@ -37,30 +38,35 @@ inline Extended multiplyInline(Extended a, Extended b, ExceptionFlags& flags) {
   return multiply(a, b, flags);
 }
 
+// FST m32 or FST m64 of a normal value.
+inline std::uint64_t storeNormalInline(const NarrowFormat& format, Extended value, ExceptionFlags& flags) {
+  const std::int32_t exponent = value.biasedExponent() - Extended::exponentBias + format.exponentBias();
+  return roundPackNarrow(format, value.sign(), exponent, value.significand, flags);
+}
+
 inline std::uint64_t storeBinary64Inline(Extended value, ExceptionFlags& flags) {
-  if (value.isNormal()) [[likely]] {
-    const std::int32_t exponent = value.biasedExponent() - Extended::exponentBias + binary64Format.exponentBias();
-    return roundPackNarrow(binary64Format, value.sign(), exponent, value.significand, flags);
-  }
+  if (value.isNormal()) [[likely]] return storeNormalInline(binary64Format, value, flags);
   return storeBinary64(value, flags);
 }
 
 inline Single storeSingleInline(Extended value, ExceptionFlags& flags) {
   if (value.isNormal()) [[likely]] {
-    const std::int32_t exponent = value.biasedExponent() - Extended::exponentBias + binary32Format.exponentBias();
-    return Single{static_cast<std::uint32_t>(
-        roundPackNarrow(binary32Format, value.sign(), exponent, value.significand, flags))};
+    return Single{static_cast<std::uint32_t>(storeNormalInline(binary32Format, value, flags))};
   }
   return storeSingle(value, flags);
 }
 
-inline Extended loadBinary64Inline(std::uint64_t bits, ExceptionFlags& flags) {
+// FLD m64 of a normal binary64 value (exponent field 1..0x7FE).
+inline Extended loadNormalBinary64Inline(std::uint64_t bits) {
   const auto exponent = static_cast<std::int32_t>((bits >> 52) & 0x7FFu);
-  if (static_cast<std::uint32_t>(exponent - 1) < 0x7FEu) [[likely]] {  // normal
-    const bool sign = (bits >> 63) != 0;
-    const std::int32_t biased = exponent - binary64Format.exponentBias() + Extended::exponentBias;
-    return Extended::fromParts(sign, static_cast<std::uint16_t>(biased), Extended::integerBit | (bits << 11));
-  }
+  const std::int32_t biased = exponent - binary64Format.exponentBias() + Extended::exponentBias;
+  return Extended::fromParts((bits >> 63) != 0, static_cast<std::uint16_t>(biased),
+                             Extended::integerBit | (bits << 11));
+}
+
+inline Extended loadBinary64Inline(std::uint64_t bits, ExceptionFlags& flags) {
+  const auto exponent = static_cast<std::uint32_t>((bits >> 52) & 0x7FFu);
+  if (exponent - 1 < 0x7FEu) [[likely]] return loadNormalBinary64Inline(bits);
   return loadBinary64(bits, flags);
 }
 

@@ -32,7 +32,7 @@ Extended roundPackBeyondNormal(bool sign, std::int32_t exponent, std::uint64_t s
 inline Extended roundPack(bool sign, std::int32_t exponent, std::uint64_t significand, std::uint64_t extra,
                           ExceptionFlags& flags) {
   // In 1..0x7FFD a carry out of the significand still leaves a normal number.
-  if (static_cast<std::uint32_t>(exponent - 1) >= 0x7FFDu || (significand & Extended::integerBit) == 0) {
+  if (static_cast<std::uint32_t>(exponent - 1) >= 0x7FFDu || (significand & Extended::integerBit) == 0) [[unlikely]] {
     return roundPackBeyondNormal(sign, exponent, significand, extra, flags);
   }
   // Branch-free on the common path: the half-unit bit, and above it any
@@ -74,7 +74,8 @@ inline std::uint64_t roundPackNarrow(const NarrowFormat& format, bool sign, std:
                                      std::uint64_t significand, ExceptionFlags& flags) {
   // In 1..infinityExponent - 2 a carry out of the significand still leaves a
   // normal number.
-  if (static_cast<std::uint32_t>(exponent - 1) >= static_cast<std::uint32_t>(format.infinityExponent() - 2)) {
+  if (static_cast<std::uint32_t>(exponent - 1) >= static_cast<std::uint32_t>(format.infinityExponent() - 2))
+      [[unlikely]] {
     return roundPackNarrowBeyondNormal(format, sign, exponent, significand, flags);
   }
   // Branch-free as roundPack: the half-unit bit of the dropped bits, and above

@@ -247,24 +247,29 @@ bool readPlainDecimal(const Line& line, std::size_t& place, NumberScan& scan) {
   // All digits go into the significand (modulo 2^64); the general reading
   // takes more than 18 after the leading zeros.
   std::uint64_t significand = 0;
-  std::size_t digits = 0, leadingZeros = 0;
-  bool significantRead = false;
+  std::size_t leadingZeros = 0;
+  const unsigned char* significantStart = nullptr;  // the first significant digit
   const auto readDigits = [&] {
-    for (; p < end && isDigit(*p); ++p, ++digits) {
-      significantRead = significantRead || *p != '0';
-      leadingZeros += significantRead ? 0u : 1u;
-      significand = significand * 10u + static_cast<unsigned>(*p - '0');
+    if (significantStart == nullptr) {
+      const unsigned char* const zerosStart = p;
+      while (p < end && *p == '0') ++p;
+      leadingZeros += static_cast<std::size_t>(p - zerosStart);
+      if (p < end && isDigit(*p)) significantStart = p;
     }
+    for (; p < end && isDigit(*p); ++p) significand = significand * 10u + static_cast<unsigned>(*p - '0');
   };
+  const unsigned char* const integerStart = p;
   readDigits();
-  const std::size_t integerDigits = digits;
+  const auto integerDigits = static_cast<std::size_t>(p - integerStart);
   const bool pointRead = p < end && *p == '.';
   if (pointRead) {
     ++p;
     readDigits();
     if (p < end && *p == '.') return false;  // a second point
   }
-  if (!significantRead || digits - leadingZeros > static_cast<std::size_t>(significandDigits)) return false;
+  if (significantStart == nullptr) return false;
+  const auto digits = static_cast<std::size_t>(p - integerStart) - (pointRead ? 1u : 0u);
+  if (digits - leadingZeros > static_cast<std::size_t>(significandDigits)) return false;
   bool exponentRead = false, exponentNegative = false;
   std::uint32_t exponentDigits = 0;
   if (p < end && isExponentLetter(*p)) {
@@ -381,17 +386,24 @@ constexpr ShortSteps shortStepsDown = shortSteps(powersOfTen.negative);
 // The magnitude of a decimal number with a non-zero digit and a decimal
 // exponent e with |e| < 64, as a Single: scaled, rounded to binary64 and then
 // to the Single. M * 10^e lies below 10^18 * 10^63 < 2^270, far from the
-// binary64 limit.
+// binary64 limit, and above 10^-64: normal as binary64.
 [[gnu::always_inline]] inline Single scaleShortDecimal(std::uint64_t m, std::int64_t e) {
   const ShortSteps& steps = e < 0 ? shortStepsDown : shortStepsUp;
   const auto magnitude = static_cast<unsigned>(e < 0 ? -e : e);
+  // M and the factors are normal and positive, and so is each product: the
+  // significands are multiplied without the operand checks.
   ExceptionFlags flags = 0;
   Extended v = extendedFromInteger(m);
-  v = arith::multiplyInline(v, steps.units[magnitude & 7u], flags);
-  v = arith::multiplyInline(v, steps.eights[magnitude >> 3], flags);
-  const std::uint64_t binary64 = arith::storeBinary64Inline(v, flags);
+  const Extended& units = steps.units[magnitude & 7u];
+  v = arith::multiplySignificands(false, v.biasedExponent(), v.significand, units.biasedExponent(),
+                                  units.significand, flags);
+  const Extended& eights = steps.eights[magnitude >> 3];
+  v = arith::multiplySignificands(false, v.biasedExponent(), v.significand, eights.biasedExponent(),
+                                  eights.significand, flags);
+  const std::uint64_t binary64 = arith::storeNormalInline(arith::binary64Format, v, flags);
   flags = 0;
-  const Single result = arith::storeSingleInline(arith::loadBinary64Inline(binary64, flags), flags);
+  const Single result{static_cast<std::uint32_t>(
+      arith::storeNormalInline(arith::binary32Format, arith::loadNormalBinary64Inline(binary64), flags))};
   if ((flags & arith::flag::overflow) != 0) raiseError(ErrorCode::Overflow);
   return result;
 }
