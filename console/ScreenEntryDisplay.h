@@ -1,0 +1,45 @@
+// The line editor's display on the screen model: the entry's redisplay and
+// cursor moves, made as the screen's own writes and one-cell moves, so that
+// wrapping and scrolling treat the entry as any other output.
+#pragma once
+#include <cstddef>
+
+#include "console/LineEditor.h"
+#include "console/ScreenModel.h"
+
+namespace qroot::console {
+
+// What shows the screen model to the user (the terminal), before each key wait.
+class ScreenView {
+ public:
+  virtual ~ScreenView() = default;
+  virtual void show(ScreenModel& screen) = 0;
+  virtual void showCursor(bool insertMode) = 0;
+  virtual void hideCursor() = 0;
+};
+
+class ScreenEntryDisplay final : public EntryDisplay {
+ public:
+  ScreenEntryDisplay(ScreenModel& screen, ScreenView& view) : screen_(screen), view_(view) {}
+
+  void beginEntry() override;
+  void redisplay(const EntryLine& line, std::size_t firstChanged, std::size_t oldLength) override;
+  void moveCursor(const EntryLine& line, std::size_t oldEditPosition) override;
+  void showCursor(bool insertMode) override;
+  void hideCursor() override { view_.hideCursor(); }
+  void switchKeyLine() override { screen_.setKeyLine(!screen_.keyLine()); }
+
+ private:
+  void moveLeft(std::size_t cells);
+  // Writes the characters of the line from place `from` to `to`, moving right.
+  void writeFrom(const EntryLine& line, std::size_t from, std::size_t to);
+  // At the end of the line the cursor is never shown in the pending wrap: a
+  // blank goes to the next row's first column, and the cursor moves back onto it.
+  void leavePendingWrap(const EntryLine& line);
+
+  ScreenModel& screen_;
+  ScreenView& view_;
+  std::size_t place_ = 0;  // the place of the line at which the screen cursor stands
+};
+
+}  // namespace qroot::console
