@@ -59,8 +59,10 @@ Key functionKey(int modifier) { return modifier == 1 ? key(KeyAction::Nothing) :
 
 std::optional<Key> KeyDecoder::plainByte(std::uint8_t byte) const {
   if (byte == erase_ || byte == 8 || byte == 127) return key(KeyAction::Backspace, 8);
-  if (byte == 0) return key(KeyAction::Beep);       // Ctrl-2
-  if (byte == 253) return std::nullopt;             // ignored from the keyboard
+  if (byte == 0) return key(KeyAction::Beep);  // Ctrl-2
+  // Bytes above ASCII are pieces of typed characters in the terminal's charset,
+  // for the caller to convert.
+  if (byte >= 0x80) return key(KeyAction::Character, byte);
   return console::keyForByte(byte);
 }
 

@@ -3,7 +3,8 @@
 // cursor and editing keys, their Ctrl forms, Shift-Tab, F1 to F12 with their
 // modifiers, and Alt with a letter or digit. A control sequence is read up to
 // its final byte, however it arrives; an unknown one is swallowed whole, and
-// nothing of a sequence ever becomes a typed character.
+// nothing of a sequence ever becomes a typed character. Bytes above ASCII come
+// out unchanged as characters: they are the terminal's charset's to convert.
 #pragma once
 #include <cstdint>
 #include <optional>

@@ -77,7 +77,9 @@ TEST(KeyDecoder, CharactersAroundSequencesStayCharactersAndNothingOfASequenceIsT
   EXPECT_EQ(keys, expected);
 }
 
-TEST(KeyDecoder, Byte253FromTheKeyboardIsIgnored) { EXPECT_TRUE(decode("\xfd").empty()); }
+TEST(KeyDecoder, BytesAboveAsciiComeOutAsCharactersForTheCharset) {
+  EXPECT_EQ(decode("\xd0\xaf"), (std::vector<KeyAction>{KeyAction::Character, KeyAction::Character}));
+}
 
 }  // namespace
 }  // namespace qroot::platform

@@ -1,0 +1,40 @@
+// Typed characters from the terminal's charset into code page 866 bytes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/TypedCharacters.h"
+
+namespace qroot::platform {
+namespace {
+
+std::vector<int> convert(const std::string& charset, const std::string& bytes) {
+  TypedCharacters characters(charset);
+  std::vector<int> out;
+  for (const char b : bytes) {
+    if (const auto c = characters.feed(static_cast<std::uint8_t>(b))) out.push_back(*c);
+  }
+  return out;
+}
+
+TEST(TypedCharacters, ConvertFromUtf8AndFromAnEightBitCharset) {
+  struct Case {
+    std::string charset;
+    std::string bytes;
+    std::vector<int> cp866;
+  };
+  const Case cases[] = {
+      {"UTF-8", "\xd0\xaf\xd1\x91", {0x9F, 0xF1}},      // Я ё
+      {"UTF-8", "\xe2\x96\x91\xe2\x96\xa0", {0xB0, 0xFE}},  // ░ ■ (254 is entered as itself)
+      {"UTF-8", "\xe2\x98\xba", {0x01}},                // ☺, the glyph of byte 1
+      {"UTF-8", "\xe2\x82\xac\xc3\xa9", {}},            // € and é: not in code page 866
+      {"UTF-8", "\xd0\xd0\xaf\xaf", {0x9F}},            // a broken sequence is dropped
+      {"KOI8-R", "\xf1\xa3", {0x9F, 0xF1}},             // Я ё
+      {"ISO-8859-5", "\xcf", {0x9F}},                   // Я
+  };
+  for (const Case& c : cases) EXPECT_EQ(convert(c.charset, c.bytes), c.cp866) << c.charset;
+}
+
+}  // namespace
+}  // namespace qroot::platform
