@@ -444,7 +444,7 @@ bool decimalSuffixFits(const NumberScan& scan, unsigned char suffix) {
   return scan.significand <= largest + (scan.negative ? 1u : 0u);
 }
 
-ScanResult scanDecimal(const Line& line, std::size_t place) {
+[[gnu::noinline]] ScanResult scanDecimal(const Line& line, std::size_t place) {
   NumberScan scan;
   if (!readShortDecimal(line, place, scan) && !readPlainDecimal(line, place, scan)) {
     scan = NumberScan{};
@@ -486,7 +486,7 @@ unsigned radixDigitValue(unsigned char c) {
 
 // A number with a radix prefix, from the place after the "&". Nothing is
 // skipped inside it.
-ScanResult scanRadix(const Line& line, std::size_t place) {
+[[gnu::noinline]] ScanResult scanRadix(const Line& line, std::size_t place) {
   unsigned base = 8;
   const unsigned char letter = place < line.size ? upperCase(line.at(place)) : 0;
   if (letter == 'H' || letter == 'O') {
@@ -548,6 +548,21 @@ ScanResult scanNumber(std::string_view text, std::size_t start) {
   std::size_t place = start < line.size ? start : line.size;
   while (place < line.size && (line.at(place) == ' ' || line.at(place) == '\t' || line.at(place) == '\n')) ++place;
   if (place < line.size && line.at(place) == '&') return scanRadix(line, place + 1);
+
+  // The common case whole here, in few registers: a short decimal number
+  // whose value fits any suffix that follows, with no overflow before the
+  // Single and an exponent that takes two products. The rest is scanDecimal's.
+  NumberScan scan;
+  std::size_t stop = place;
+  if (readShortDecimal(line, stop, scan)) {
+    const unsigned char next = stop < line.size ? line.at(stop) : 0;
+    const std::int64_t e = decimalExponent(scan);
+    if (next != '%' && next != '&' && e > -64 && e < 64) {
+      Single value = scaleShortDecimal(significandM(scan), e);
+      if (scan.negative) value.bits |= 0x80000000u;
+      return ScanResult{value, stop + (next == '!' || next == '#' ? 1u : 0u)};
+    }
+  }
   return scanDecimal(line, place);
 }
 
