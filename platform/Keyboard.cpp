@@ -1,0 +1,79 @@
+// Reading the terminal: poll for what is there, read it in one go, decode it.
+// A failed read becomes a device-error key for the line editor to raise; a
+// terminal that has hung up gives one, not a busy loop.
+#include "platform/Keyboard.h"
+
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/StandardStreams.h"
+
+namespace qroot::platform {
+
+using console::Key;
+using console::KeyAction;
+
+Keyboard::Keyboard(int descriptor, std::uint8_t eraseCharacter, const std::string& charset)
+    : descriptor_(descriptor), decoder_(eraseCharacter), characters_(charset) {}
+
+void Keyboard::take(Key key) {
+  if (key.action == KeyAction::Character && key.code >= 0x80) {
+    const auto byte = characters_.feed(key.code);
+    if (!byte || *byte == 253) return;  // not in code page 866, or the ignored 253
+    key.code = *byte;
+  }
+  keys_.push_back(key);
+}
+
+bool Keyboard::readKeys(int timeoutMilliseconds) {
+  pollfd ready{descriptor_, POLLIN, 0};
+  int polled;
+  do polled = ::poll(&ready, 1, timeoutMilliseconds);
+  while (polled < 0 && errno == EINTR);
+  if (polled == 0) return false;
+  std::uint8_t bytes[256];
+  ssize_t count;
+  do count = ::read(descriptor_, bytes, sizeof bytes);
+  while (count < 0 && errno == EINTR);
+  if (count <= 0) {
+    const int error = count == 0 ? ENXIO : errno;
+    if (error == EAGAIN || error == EWOULDBLOCK) return false;
+    keys_.push_back(Key{KeyAction::DeviceError, 0, deviceErrorFor(error)});
+    return true;
+  }
+  for (ssize_t i = 0; i < count; ++i) {
+    if (const auto key = decoder_.feed(bytes[i])) take(*key);
+  }
+  return true;
+}
+
+Key Keyboard::nextKey() {
+  while (keys_.empty()) {
+    if (decoder_.pending()) {
+      if (!readKeys(escapeWaitMilliseconds)) {
+        if (const auto key = decoder_.expire()) take(*key);
+      }
+    } else {
+      readKeys(-1);
+    }
+  }
+  const Key key = keys_.front();
+  keys_.pop_front();
+  return key;
+}
+
+bool Keyboard::keyWaiting() {
+  if (keys_.empty()) readKeys(0);
+  return !keys_.empty() || decoder_.pending();
+}
+
+void Keyboard::discardTypedAhead() {
+  ::tcflush(descriptor_, TCIFLUSH);
+  keys_.clear();
+  decoder_.expire();
+}
+
+}  // namespace qroot::platform

@@ -1,0 +1,40 @@
+// The keyboard: keys from the terminal on a descriptor, read as they come,
+// decoded from the terminal's sequences and charset into the line editor's
+// keys. A lone Esc is the Esc key once a short wait brings no further byte.
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <string>
+
+#include "console/LineEditor.h"
+#include "platform/KeyDecoder.h"
+#include "platform/TypedCharacters.h"
+
+namespace qroot::platform {
+
+class Keyboard final : public console::KeySource {
+ public:
+  static constexpr int escapeWaitMilliseconds = 75;
+
+  Keyboard(int descriptor, std::uint8_t eraseCharacter, const std::string& charset);
+
+  console::Key nextKey() override;
+  bool keyWaiting() override;
+  bool isKeyboard() const override { return true; }
+
+  // Drops every key typed and not yet read.
+  void discardTypedAhead();
+
+ private:
+  // Reads what the terminal has within `timeoutMilliseconds` (-1: wait) and
+  // decodes it. False when nothing came in time.
+  bool readKeys(int timeoutMilliseconds);
+  void take(console::Key key);
+
+  int descriptor_;
+  KeyDecoder decoder_;
+  TypedCharacters characters_;
+  std::deque<console::Key> keys_;
+};
+
+}  // namespace qroot::platform

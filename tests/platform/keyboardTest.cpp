@@ -1,0 +1,89 @@
+// The keyboard on a pseudo-terminal: sequences split across reads, the lone
+// Esc after its wait, typed UTF-8 characters, keys waiting, and a hang-up.
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "platform/Keyboard.h"
+#include "platform/TerminalModes.h"
+
+namespace qroot::platform {
+namespace {
+
+using console::KeyAction;
+
+struct KeyboardOnPty : ::testing::Test {
+  int master = -1, slave = -1;
+  void SetUp() override {
+    ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    ASSERT_TRUE(TerminalModes::take(slave).has_value());
+  }
+  void TearDown() override {
+    if (master >= 0) ::close(master);
+    ::close(slave);
+  }
+  // Polls with a deadline until the keyboard sees something typed.
+  static void waitForKey(Keyboard& keyboard) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!keyboard.keyWaiting() && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+  void type(const std::string& bytes) {
+    ASSERT_EQ(::write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+};
+
+TEST_F(KeyboardOnPty, ASequenceSplitAcrossReadsIsOneKey) {
+  Keyboard keyboard(slave, 127, "UTF-8");
+  type("\x1b[1;");
+  waitForKey(keyboard);  // reads the first part: a key is on its way
+  type("5Dx");
+  EXPECT_EQ(keyboard.nextKey().action, KeyAction::WordLeft);
+  const console::Key x = keyboard.nextKey();
+  EXPECT_EQ(x.action, KeyAction::Character);
+  EXPECT_EQ(x.code, 'x');
+}
+
+TEST_F(KeyboardOnPty, ALoneEscIsTheEscKeyAfterItsWait) {
+  Keyboard keyboard(slave, 127, "UTF-8");
+  type("\x1b");
+  EXPECT_EQ(keyboard.nextKey().action, KeyAction::EraseLine);
+}
+
+TEST_F(KeyboardOnPty, TypedUtf8BecomesCodePage866AndWaitingKeysAreSeen) {
+  Keyboard keyboard(slave, 127, "UTF-8");
+  EXPECT_FALSE(keyboard.keyWaiting());
+  type("\xd0\xaf\xe2\x82\xac!");  // Я, € (not in code page 866), !
+  waitForKey(keyboard);
+  EXPECT_TRUE(keyboard.keyWaiting());
+  EXPECT_EQ(keyboard.nextKey().code, 0x9F);
+  EXPECT_EQ(keyboard.nextKey().code, '!');
+  EXPECT_FALSE(keyboard.keyWaiting());
+}
+
+TEST_F(KeyboardOnPty, TypedAheadKeysAreDiscarded) {
+  Keyboard keyboard(slave, 127, "UTF-8");
+  type("abc");
+  waitForKey(keyboard);
+  keyboard.discardTypedAhead();
+  EXPECT_FALSE(keyboard.keyWaiting());
+}
+
+TEST_F(KeyboardOnPty, AHangUpIsADeviceErrorNotABusyLoop) {
+  Keyboard keyboard(slave, 127, "UTF-8");
+  ::close(master);
+  master = -1;
+  const console::Key key = keyboard.nextKey();
+  EXPECT_EQ(key.action, KeyAction::DeviceError);
+  // The end of the terminal's input, or EIO, as the kernel reports the hang-up.
+  EXPECT_TRUE(key.error == ErrorCode::DeviceUnavailable || key.error == ErrorCode::DeviceIOError)
+      << static_cast<int>(key.error);
+}
+
+}  // namespace
+}  // namespace qroot::platform
