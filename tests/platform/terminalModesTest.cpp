@@ -2,11 +2,13 @@
 // typed ahead kept, and put back exactly.
 #include <gtest/gtest.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cstring>
 
 #include "platform/TerminalModes.h"
+#include "platform/TerminalSize.h"
 
 namespace qroot::platform {
 namespace {
@@ -51,6 +53,22 @@ TEST(TerminalModes, AreNotTakenFromWhatIsNoTerminal) {
   EXPECT_FALSE(TerminalModes::take(pipeFds[0]).has_value());
   ::close(pipeFds[0]);
   ::close(pipeFds[1]);
+}
+
+TEST(TerminalSize, IsTheWindowSizeOr25By80) {
+  PseudoTerminal pty;
+  winsize size{};
+  size.ws_row = 30;
+  size.ws_col = 100;
+  ASSERT_EQ(::ioctl(pty.slave, TIOCSWINSZ, &size), 0);
+  EXPECT_EQ(terminalSize(pty.slave).rows, 30);
+  EXPECT_EQ(terminalSize(pty.slave).columns, 100);
+  size.ws_row = 0;  // an unset size
+  size.ws_col = 0;
+  ASSERT_EQ(::ioctl(pty.slave, TIOCSWINSZ, &size), 0);
+  EXPECT_EQ(terminalSize(pty.slave).rows, 25);
+  EXPECT_EQ(terminalSize(pty.slave).columns, 80);
+  EXPECT_EQ(terminalSize(-1).columns, 80);
 }
 
 }  // namespace
