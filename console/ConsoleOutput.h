@@ -5,11 +5,23 @@
 #include <cstdint>
 
 #include "console/ConsoleDevices.h"
+#include "console/ScreenModel.h"
 #include "console/Text.h"
 
 namespace qroot::console {
 
 enum class OutputRouting { ScreenMode, StreamMode };
+
+// What shows the screen model to the user (the terminal). It draws what
+// changed before every wait for a key and before any byte reaches the terminal
+// outside the screen model.
+class ScreenView {
+ public:
+  virtual ~ScreenView() = default;
+  virtual void show(ScreenModel& screen) = 0;
+  virtual void showCursor(bool insertMode) = 0;
+  virtual void hideCursor() = 0;
+};
 
 class ConsoleOutput {
  public:
@@ -17,13 +29,18 @@ class ConsoleOutput {
 
   ConsoleOutput(ConsoleDevices& devices, OutputRouting routing, int lineWidth = standardLineWidth)
       : devices_(devices), routing_(routing), lineWidth_(lineWidth) {}
+  // ScreenMode with the screen in `screen`, which `view` shows on the terminal
+  // that standard output is.
+  ConsoleOutput(ConsoleDevices& devices, ScreenModel& screen, ScreenView& view)
+      : devices_(devices), routing_(OutputRouting::ScreenMode), lineWidth_(screen.columns()), screen_(&screen),
+        view_(&view) {}
 
   OutputRouting routing() const { return routing_; }
   int lineWidth() const { return lineWidth_; }
 
   // The column that the print statement's fit rule reads: the cursor column on
   // the screen, streamColumn on standard output; 1-based.
-  int column() const { return streamColumn_; }
+  int column() const { return screen_ != nullptr ? screen_->cursor().column : streamColumn_; }
 
   void writeChar(std::uint8_t byte);
   void writeText(Text text);
@@ -32,7 +49,9 @@ class ConsoleOutput {
   // The bell: byte 7 through the system's console output.
   void beep();
   // A byte through the system's console output, outside writeChar: the error
-  // report, "*Break*", the NO87 text. It never moves streamColumn.
+  // report, "*Break*", the NO87 text. It never moves streamColumn. On the
+  // screen it goes to the terminal at the console cursor, which its line ends
+  // move to the first column of the next row, but not below the Viewport.
   void writeSystem(std::uint8_t byte);
   void writeSystemText(Text text);
 
@@ -41,6 +60,11 @@ class ConsoleOutput {
   OutputRouting routing_;
   int lineWidth_;
   int streamColumn_ = 1;
+  void followSystemOutput(std::uint8_t byte);
+
+  ScreenModel* screen_ = nullptr;
+  ScreenView* view_ = nullptr;
+  bool systemRun_ = false;  // the terminal has been brought up to date for the bytes being written
 };
 
 }  // namespace qroot::console

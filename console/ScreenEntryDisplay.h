@@ -4,19 +4,11 @@
 #pragma once
 #include <cstddef>
 
+#include "console/ConsoleOutput.h"
 #include "console/LineEditor.h"
 #include "console/ScreenModel.h"
 
 namespace qroot::console {
-
-// What shows the screen model to the user (the terminal), before each key wait.
-class ScreenView {
- public:
-  virtual ~ScreenView() = default;
-  virtual void show(ScreenModel& screen) = 0;
-  virtual void showCursor(bool insertMode) = 0;
-  virtual void hideCursor() = 0;
-};
 
 class ScreenEntryDisplay final : public EntryDisplay {
  public:
