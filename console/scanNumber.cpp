@@ -386,7 +386,7 @@ constexpr ShortSteps shortStepsDown = shortSteps(powersOfTen.negative);
 // The magnitude of a decimal number with a non-zero digit and a decimal
 // exponent e with |e| < 64, as a Single: scaled, rounded to binary64 and then
 // to the Single. M * 10^e lies below 10^18 * 10^63 < 2^270, far from the
-// binary64 limit, and above 10^-64: normal as binary64.
+// binary64 limit.
 [[gnu::always_inline]] inline Single scaleShortDecimal(std::uint64_t m, std::int64_t e) {
   const ShortSteps& steps = e < 0 ? shortStepsDown : shortStepsUp;
   const auto magnitude = static_cast<unsigned>(e < 0 ? -e : e);
@@ -400,11 +400,10 @@ constexpr ShortSteps shortStepsDown = shortSteps(powersOfTen.negative);
   const Extended& eights = steps.eights[magnitude >> 3];
   v = arith::multiplySignificands(false, v.biasedExponent(), v.significand, eights.biasedExponent(),
                                   eights.significand, flags);
-  const std::uint64_t binary64 = arith::storeNormalInline(arith::binary64Format, v, flags);
-  flags = 0;
-  const Single result{static_cast<std::uint32_t>(
-      arith::storeNormalInline(arith::binary32Format, arith::loadNormalBinary64Inline(binary64), flags))};
-  if ((flags & arith::flag::overflow) != 0) raiseError(ErrorCode::Overflow);
+  // The binary64 store cannot overflow, so an overflow is the Single's.
+  ExceptionFlags storeFlags = 0;
+  const Single result = arith::storeSingleThroughBinary64Inline(v, storeFlags);
+  if ((storeFlags & arith::flag::overflow) != 0) raiseError(ErrorCode::Overflow);
   return result;
 }
 

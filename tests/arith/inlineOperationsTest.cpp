@@ -1,0 +1,75 @@
+// The inline forms of inlineOperations.h against the out-of-line operations
+// (which the x87 cross-check holds to the hardware): the same bits and flags
+// for every kind of operand, the fallbacks included. The Single through binary64
+// is also driven onto the significands whose binary64 rounding moves them onto
+// or off the Single's half-way point.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "arith/inlineOperations.h"
+#include "arith/operations.h"
+#include "tests/arith/extendedCases.h"
+#include "tests/arith/extendedText.h"
+
+namespace qroot::arith {
+namespace {
+
+constexpr int operandCount = 400000;
+
+TEST(InlineOperations, AgreeWithTheOperationsOnEveryKindOfOperand) {
+  cases::OperandGenerator generator(0x1A11E);
+  int failures = 0;
+  for (int i = 0; i < operandCount && failures < 20; ++i) {
+    const Extended a = generator.any(), b = generator.near(a);
+    ExceptionFlags expectedFlags = 0, flags = 0;
+    const Extended product = multiply(a, b, expectedFlags), inlineProduct = multiplyInline(a, b, flags);
+    if (!(product == inlineProduct && flags == expectedFlags)) {
+      ++failures;
+      ADD_FAILURE() << "multiply " << hexText(a) << " * " << hexText(b) << ": " << hexText(product) << " ["
+                    << flagsText(expectedFlags) << "], inline " << hexText(inlineProduct) << " ["
+                    << flagsText(flags) << "]";
+    }
+
+    expectedFlags = flags = 0;
+    const std::uint64_t binary64 = storeBinary64(a, expectedFlags);
+    const std::uint64_t inlineBinary64 = storeBinary64Inline(a, flags);
+    const Single single = storeSingle(loadBinary64(binary64, expectedFlags), expectedFlags);
+    const Single inlineSingle = storeSingleInline(loadBinary64Inline(inlineBinary64, flags), flags);
+    if (!(binary64 == inlineBinary64 && single == inlineSingle && flags == expectedFlags)) {
+      ++failures;
+      ADD_FAILURE() << "stores and load of " << hexText(a) << ": " << hexText(binary64, 16) << ", "
+                    << hexText(single.bits, 8) << " [" << flagsText(expectedFlags) << "], inline "
+                    << hexText(inlineBinary64, 16) << ", " << hexText(inlineSingle.bits, 8) << " ["
+                    << flagsText(flags) << "]";
+    }
+  }
+}
+
+TEST(InlineOperations, SingleThroughBinary64NearTheSingleHalfWayPoint) {
+  cases::OperandGenerator generator(0x5E7);
+  int failures = 0;
+  for (int i = 0; i < operandCount && failures < 20; ++i) {
+    Extended value = generator.any();
+    if (i % 2 == 0) {
+      // Bits 38..11 all zeros or all ones, bit 39 and bits 10..0 at random, in
+      // and around the Single's normal range.
+      const std::uint64_t band = generator.below(2) == 0 ? 0 : std::uint64_t{0x0FFFFFFF} << 11;
+      const std::uint64_t noise = generator.bits() & ((std::uint64_t{1} << 11) - 1);
+      const std::uint64_t sig = (generator.normalSignificand() & ~((std::uint64_t{1} << 39) - 1)) | band | noise;
+      const auto exponent = static_cast<std::uint16_t>(0x3FFF - 130 + generator.below(260));
+      value = Extended{sig, static_cast<std::uint16_t>(exponent | (generator.below(2) != 0 ? 0x8000u : 0u))};
+    }
+    ExceptionFlags expectedFlags = 0, flags = 0;
+    const Single expected = storeSingle(loadBinary64(storeBinary64(value, expectedFlags), expectedFlags), expectedFlags);
+    const Single actual = storeSingleThroughBinary64Inline(value, flags);
+    if (!(expected == actual && flags == expectedFlags)) {
+      ++failures;
+      ADD_FAILURE() << hexText(value) << ": " << hexText(expected.bits, 8) << " [" << flagsText(expectedFlags)
+                    << "], inline " << hexText(actual.bits, 8) << " [" << flagsText(flags) << "]";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace qroot::arith
