@@ -1,0 +1,70 @@
+// The display: shows the screen model on a terminal, drawing only what changed,
+// and puts the terminal back at the end. The escape sequences it sends are
+// listed at the top of TerminalDisplay.cpp.
+#pragma once
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console/ScreenModel.h"
+
+namespace qroot::platform {
+
+class TerminalDisplay {
+ public:
+  // Shows a screen of `rows` by `columns` on the terminal written through
+  // `descriptor`, whose characters are in `charset` (as nl_langinfo(CODESET)
+  // names it). Writes nothing yet.
+  TerminalDisplay(int descriptor, int rows, int columns, const std::string& charset);
+
+  // Brings the terminal up to the model: the Viewport's pending scrolls, then
+  // the cells that differ from what the terminal shows, then the terminal's
+  // cursor at the ConsoleCursor (the pending-wrap column C + 1 in column C).
+  // Marks the model shown. One write for the whole frame.
+  void show(console::ScreenModel& screen);
+
+  // The cursor mark: an underline in overwrite mode, a block in insert mode.
+  void showCursor(bool insertMode);
+  void hideCursor();
+
+  // Something other than this display wrote to the terminal: the next show
+  // places the cursor and sets the colours anew.
+  void forgetCursor();
+
+  // For the end: whole-screen scrolling again, the terminal's default cursor
+  // shape, the cursor visible, autowrap on. The cursor stays where it was.
+  void restore();
+
+  // The bytes that show a cell byte (its glyph in the charset, or a stand-in).
+  const std::string& glyphBytes(std::uint8_t character) const { return glyphs_[character]; }
+
+ private:
+  void drawRow(const console::ScreenModel& screen, int row);
+  void scrollViewport(int lines);
+  void moveTo(int row, int column);
+  void defaultColours();
+  void flush();
+
+  int descriptor_;
+  int rows_;
+  int columns_;
+  std::array<std::string, 256> glyphs_;
+  // Whether a byte's glyph surely takes one cell: the cursor's column after it
+  // is known, so the next cell needs no position of its own.
+  std::array<bool, 256> narrow_{};
+
+  // What the terminal shows, as far as this display drew it.
+  std::vector<console::Cell> shown_;
+  bool everythingUnknown_ = true;
+  std::optional<console::ConsoleCursor> terminalCursor_;
+  console::ConsoleCursor placed_;  // where the last show put the cursor
+  bool defaultColours_ = false;
+  bool autowrapOff_ = false;
+  bool scrollRegionSet_ = false;
+  std::optional<bool> cursorVisible_;
+  int cursorShape_ = 0;  // 0: the terminal's default, as at start
+  std::string out_;
+};
+
+}  // namespace qroot::platform
