@@ -8,7 +8,9 @@
 //                     colour of what scrolling and erasing fill in
 //   ESC [ 1 ; n r     DECSTBM: the scroll region is rows 1 to n = R - 1, the
 //                     Viewport, so that row R never moves; homes the cursor
-//   ESC [ r           DECSTBM reset: the whole screen scrolls, at the end
+//   ESC [ r           DECSTBM reset: the whole screen scrolls, at the end,
+//                     between ESC 7 (DECSC: saves the cursor) and ESC 8
+//                     (DECRC: puts it back), since the reset homes it
 //   ESC D             IND: on the region's bottom row, scrolls the region up
 //   ESC [ r ; c H     CUP: cursor to row r, column c (ESC [ r H for column 1)
 //   ESC [ c G         CHA: cursor to column c of its row, after a glyph that
@@ -142,8 +144,7 @@ void TerminalDisplay::show(console::ScreenModel& screen) {
     if (everythingUnknown_ || screen.rowChanged(row)) drawRow(screen, row);
   }
   everythingUnknown_ = false;
-  placed_ = {screen.cursor().row, std::min(screen.cursor().column, columns_)};
-  moveTo(placed_.row, placed_.column);
+  moveTo(screen.cursor().row, std::min(screen.cursor().column, columns_));
   screen.markShown();
   flush();
 }
@@ -254,10 +255,8 @@ void TerminalDisplay::forgetCursor() {
 
 void TerminalDisplay::restore() {
   if (scrollRegionSet_) {
-    out_ += "\x1b[r";
+    out_ += "\x1b" "7" "\x1b[r" "\x1b" "8";
     scrollRegionSet_ = false;
-    terminalCursor_.reset();
-    if (!everythingUnknown_) moveTo(placed_.row, placed_.column);
   }
   if (cursorShape_ != 0) {
     out_ += "\x1b[0 q";

@@ -33,7 +33,8 @@ class TerminalDisplay {
   void forgetCursor();
 
   // For the end: whole-screen scrolling again, the terminal's default cursor
-  // shape, the cursor visible, autowrap on. The cursor stays where it was.
+  // shape, the cursor visible, autowrap on. The cursor stays where it is,
+  // wherever the last show or a write from elsewhere left it.
   void restore();
 
   // The bytes that show a cell byte (its glyph in the charset, or a stand-in).
@@ -58,7 +59,6 @@ class TerminalDisplay {
   std::vector<console::Cell> shown_;
   bool everythingUnknown_ = true;
   std::optional<console::ConsoleCursor> terminalCursor_;
-  console::ConsoleCursor placed_;  // where the last show put the cursor
   bool defaultColours_ = false;
   bool autowrapOff_ = false;
   bool scrollRegionSet_ = false;

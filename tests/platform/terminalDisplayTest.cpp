@@ -393,9 +393,12 @@ TEST_F(DisplayOnEmulator, CursorShapesAndVisibilityAndWhatRestoreLeaves) {
     model.newLine();
     frame();
   }
+  emulator.feed("*Break*");  // written to the terminal from elsewhere
+  display.forgetCursor();
   display.restore();
   written();
-  expectEmulatorShowsModel();
+  EXPECT_EQ(emulator.cursor().row, model.cursor().row);
+  EXPECT_EQ(emulator.cursor().column, model.cursor().column + 7);
   EXPECT_TRUE(emulator.cursorVisible);
   EXPECT_EQ(emulator.cursorShape, VTERM_PROP_CURSORSHAPE_BLOCK);  // libvterm's default shape
   // Autowrap is on and the whole screen scrolls again: a line written from
