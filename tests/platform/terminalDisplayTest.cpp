@@ -55,6 +55,11 @@ class Emulator {
     vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
     return cell.chars[0] == 0 ? U' ' : static_cast<char32_t>(cell.chars[0]);
   }
+  bool inDefaultColours(int row, int column) const {
+    VTermScreenCell cell{};
+    vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
+    return VTERM_COLOR_IS_DEFAULT_FG(&cell.fg) && VTERM_COLOR_IS_DEFAULT_BG(&cell.bg);
+  }
   std::u32string row(int row, int columns) const {
     std::u32string text;
     for (int column = 1; column <= columns; ++column) text += at(row, column);
@@ -157,6 +162,11 @@ class DisplayOnEmulator : public ::testing::Test {
       const std::u32string shown = emulator.row(row, columns);
       EXPECT_EQ(shown, expected) << "row " << row << ":\n  shown    [" << utf8(shown) << "]\n  expected ["
                                  << utf8(expected) << "]";
+      int coloured = 0;  // the first cell in other colours
+      for (int column = columns; column >= 1; --column) {
+        if (!emulator.inDefaultColours(row, column)) coloured = column;
+      }
+      EXPECT_EQ(coloured, 0) << "row " << row << ": not in the default colours from that column";
     }
     const console::ConsoleCursor expected{model.cursor().row, std::min(model.cursor().column, columns)};
     EXPECT_EQ(emulator.cursor().row, expected.row);
@@ -191,6 +201,8 @@ struct Dialogue {
   std::vector<std::string> results;  // the lines after the entries
 };
 
+void PrintTo(const Dialogue& dialogue, std::ostream* out) { *out << dialogue.name; }
+
 const std::string noRootMessage =
     "\x8D\xA5\xE2\x20\xAA\xAE\xE0\xAD\xA5\xA9\x2C\x20\xE2\x2E\xAA\x2E\x20\x44\x20\xAC\xA5\xAD\xEC\xE8\xA5\x20\xAD\xE3\xAB"
     "\xEF";
@@ -206,7 +218,7 @@ const Dialogue dialogues[] = {
 class Dialogues : public DisplayOnEmulator, public ::testing::WithParamInterface<Dialogue> {};
 
 TEST_P(Dialogues, ShowCellForCellWithTheCursorBelowTheLastLine) {
-  emulator.feed("\x1b[3;5Hleft over\x1b[25;70Hprompt$ ");
+  emulator.feed("\x1b[31;44m\x1b[3;5Hleft over\x1b[25;70Hprompt$ ");  // in colour
   model.startAt({25, 9});
   model.clearScreen();
   frame();
