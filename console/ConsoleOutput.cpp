@@ -59,6 +59,7 @@ void ConsoleOutput::clearScreen(std::int16_t) {
     systemRun_ = false;
     screen_->clearScreen();
   }
+  if (echoScreen_ != nullptr) echoScreen_->clearScreen();
 }
 
 void ConsoleOutput::beep() { writeSystem(bell); }
@@ -88,6 +89,7 @@ void ConsoleOutput::followSystemOutput(std::uint8_t byte) {
     ++cursor.column;
   }
   screen_->moveCursor(cursor);
+  view_->forgetCursor();
 }
 
 }  // namespace qroot::console

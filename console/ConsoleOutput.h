@@ -21,6 +21,9 @@ class ScreenView {
   virtual void show(ScreenModel& screen) = 0;
   virtual void showCursor(bool insertMode) = 0;
   virtual void hideCursor() = 0;
+  // Bytes went to the terminal behind the view's back: where its cursor stands
+  // is no longer known.
+  virtual void forgetCursor() {}
 };
 
 class ConsoleOutput {
@@ -41,6 +44,15 @@ class ConsoleOutput {
   // The column that the print statement's fit rule reads: the cursor column on
   // the screen, streamColumn on standard output; 1-based.
   int column() const { return screen_ != nullptr ? screen_->cursor().column : streamColumn_; }
+
+  // StreamMode with the echo of keyboard entries on a terminal's screen: a clear
+  // clears that screen too.
+  void setEchoScreen(ScreenModel* screen) { echoScreen_ = screen; }
+  // The line end on the echo screen that follows an entry's line end on
+  // standard output.
+  void newLineOnEchoScreen() {
+    if (echoScreen_ != nullptr) echoScreen_->newLine();
+  }
 
   void writeChar(std::uint8_t byte);
   void writeText(Text text);
@@ -64,6 +76,7 @@ class ConsoleOutput {
 
   ScreenModel* screen_ = nullptr;
   ScreenView* view_ = nullptr;
+  ScreenModel* echoScreen_ = nullptr;
   bool systemRun_ = false;  // the terminal has been brought up to date for the bytes being written
 };
 

@@ -21,7 +21,10 @@ void InputStatement::inputBegin(Text prompt, const InputDescriptor& descriptor) 
       output_.writeChar(' ');
     }
     const std::string line = readEntryLine(keys_, display_, output_);
-    if ((descriptor.flags & 2) == 0) output_.newLine();
+    if ((descriptor.flags & 2) == 0) {
+      output_.newLine();
+      if (output_.routing() == OutputRouting::StreamMode && keys_.isKeyboard()) output_.newLineOnEchoScreen();
+    }
     if (acceptLine(line, descriptor)) return;
   }
 }

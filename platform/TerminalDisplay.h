@@ -5,6 +5,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/ScreenModel.h"
@@ -36,6 +37,9 @@ class TerminalDisplay {
   // shape, the cursor visible, autowrap on. The cursor stays where it is,
   // wherever the last show or a write from elsewhere left it.
   void restore();
+  // Every reset of restore, whatever the display changed: for a signal that
+  // ends the run, where the display's state cannot be asked.
+  static constexpr std::string_view fullRestore = "\x1b" "7" "\x1b[r" "\x1b" "8" "\x1b[0 q" "\x1b[?25h" "\x1b[?7h";
 
   // The bytes that show a cell byte (its glyph in the charset, or a stand-in).
   const std::string& glyphBytes(std::uint8_t character) const { return glyphs_[character]; }

@@ -1,9 +1,13 @@
 // Start-up, the run of the Solver, and the normal, error and break ends.
 #include "runtime/Program.h"
 
+#include <chrono>
 #include <cstring>
+#include <optional>
+#include <thread>
 
 #include "arith/ArithmeticUnit.h"
+#include "console/ScreenEntryDisplay.h"
 #include "runtime/ErrorReport.h"
 #include "runtime/SolverPosition.h"
 #include "runtime/raiseError.h"
@@ -18,23 +22,6 @@ Program* running = nullptr;
 // An end of the program: unwinds to runProgram, which returns the exit code.
 struct ProgramEnded {
   int exitCode;
-};
-
-// The keys of a terminal as its line discipline delivers them, until the
-// keyboard is read key by key: Enter arrives as a line feed.
-class TerminalLineKeys final : public console::KeySource {
- public:
-  explicit TerminalLineKeys(console::ConsoleDevices& devices) : bytes_(devices) {}
-  console::Key nextKey() override {
-    const console::Key key = bytes_.nextKey();
-    if (key.action == console::KeyAction::LineFeed) return {console::KeyAction::Enter, 13};
-    return key;
-  }
-  bool keyWaiting() override { return false; }
-  bool isKeyboard() const override { return true; }
-
- private:
-  console::RedirectedKeys bytes_;
 };
 
 // The NO87 variable: the first environment string that begins with "NO87=".
@@ -63,34 +50,46 @@ bool bothSidesConsole() {
 Program& program() { return *running; }
 
 [[noreturn]] void finishProgram(EndKind kind) {
+  console::TerminalSide* terminal = running->terminal;
   if ((kind == EndKind::ErrorEnd || kind == EndKind::BreakEnd) && bothSidesConsole()) {
     console::ConsoleOutput& output = running->output;
     output.writeSystemText("\r\n");
     output.writeSystemText(*messageText(message::hitAnyKey));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the short pause before the wait
+    terminal->discardTypedAhead();
     running->keys.nextKey();
     output.writeSystemText("\r\n");
   }
+  if (terminal != nullptr && kind != EndKind::StartupFailure) terminal->restore();
   throw ProgramEnded{0};
 }
 
 [[noreturn]] void endProgram() { finishProgram(EndKind::NormalEnd); }
 
-int runProgram(console::ConsoleDevices& devices, bool standardOutputIsConsole, bool standardInputIsConsole,
+int runProgram(console::ConsoleDevices& devices, bool standardOutputIsConsole, console::TerminalSide* terminal,
                const char* const* environment) {
-  console::ConsoleOutput output(devices, standardOutputIsConsole ? console::OutputRouting::ScreenMode
-                                                                 : console::OutputRouting::StreamMode);
+  std::optional<console::ConsoleOutput> output;
+  if (standardOutputIsConsole && terminal != nullptr) {
+    output.emplace(devices, terminal->screen(), *terminal);
+  } else {
+    output.emplace(devices, console::OutputRouting::StreamMode);
+    if (terminal != nullptr) output->setEchoScreen(&terminal->screen());
+  }
   console::RedirectedKeys redirectedKeys(devices);
-  TerminalLineKeys terminalKeys(devices);
-  console::KeySource& keys = standardInputIsConsole ? static_cast<console::KeySource&>(terminalKeys) : redirectedKeys;
-  console::NoEntryDisplay display;
-  console::InputStatement inputStatement(output, keys, display);
-  Program state{output, keys,
-                standardInputIsConsole ? InputRouting::KeyboardInput : InputRouting::RedirectedInput,
-                inputStatement};
+  console::KeySource* keyboard = terminal != nullptr ? terminal->keyboard() : nullptr;
+  console::KeySource& keys = keyboard != nullptr ? *keyboard : redirectedKeys;
+  // The echo of an entry shows on the terminal, if there is one.
+  console::NoEntryDisplay noDisplay;
+  std::optional<console::ScreenEntryDisplay> screenDisplay;
+  if (terminal != nullptr) screenDisplay.emplace(terminal->screen(), *terminal);
+  console::EntryDisplay& display = screenDisplay ? static_cast<console::EntryDisplay&>(*screenDisplay) : noDisplay;
+  console::InputStatement inputStatement(*output, keys, display);
+  Program state{*output, keys, keyboard != nullptr ? InputRouting::KeyboardInput : InputRouting::RedirectedInput,
+                terminal, inputStatement};
   running = &state;
   solverPosition = 0;
 
-  const bool no87 = lookAtNo87(environment, output);
+  const bool no87 = lookAtNo87(environment, *output);
   arith::arithmeticUnit().setUp(arith::chooseFaultDelivery(no87));
 
   int exitCode = 0;
@@ -100,11 +99,12 @@ int runProgram(console::ConsoleDevices& devices, bool standardOutputIsConsole, b
     } catch (const RaisedError& error) {
       state.errorState = static_cast<MessageId>(message::errorGroup + static_cast<int>(error.code));
       arith::arithmeticUnit().setUp(arith::arithmeticUnit().delivery());
-      writeErrorReport(output, state.errorState, locationOf(solverPosition));
+      writeErrorReport(*output, state.errorState, locationOf(solverPosition));
       finishProgram(EndKind::ErrorEnd);
     } catch (const console::BreakKeyPressed&) {
+      if (terminal != nullptr) terminal->discardTypedAhead();
       state.errorState = message::breakEnd;
-      output.writeSystemText(*messageText(message::breakEnd));
+      output->writeSystemText(*messageText(message::breakEnd));
       finishProgram(EndKind::BreakEnd);
     }
   } catch (const ProgramEnded& end) {

@@ -3,12 +3,15 @@
 #include <unistd.h>
 
 #include "platform/StandardStreams.h"
+#include "platform/TerminalConsole.h"
 #include "runtime/Program.h"
 
 int main() {
-  qroot::platform::ignoreBrokenPipes();
-  qroot::platform::StandardStreams streams;
-  const int exitCode = qroot::runProgram(streams, qroot::platform::isConsole(STDOUT_FILENO),
-                                         qroot::platform::isConsole(STDIN_FILENO), environ);
-  qroot::platform::exitProcess(exitCode);
+  namespace platform = qroot::platform;
+  platform::ignoreBrokenPipes();
+  platform::StandardStreams streams;
+  const bool outputIsConsole = platform::isConsole(STDOUT_FILENO);
+  const auto terminal = platform::TerminalConsole::open(outputIsConsole, platform::isConsole(STDIN_FILENO));
+  const int exitCode = qroot::runProgram(streams, outputIsConsole, terminal.get(), environ);
+  platform::exitProcess(exitCode);
 }

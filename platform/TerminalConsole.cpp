@@ -1,0 +1,49 @@
+// Opening the terminal side of the console, and putting the terminal back.
+#include "platform/TerminalConsole.h"
+
+#include <langinfo.h>
+#include <unistd.h>
+
+#include <clocale>
+
+#include "platform/Signals.h"
+#include "platform/TerminalSize.h"
+
+namespace qroot::platform {
+
+namespace {
+
+std::string localeCharset() {
+  std::setlocale(LC_CTYPE, "");
+  const char* name = nl_langinfo(CODESET);
+  return name != nullptr && *name != '\0' ? name : "ANSI_X3.4-1968";
+}
+
+}  // namespace
+
+std::unique_ptr<TerminalConsole> TerminalConsole::open(bool standardOutputIsConsole, bool standardInputIsConsole) {
+  if (!standardOutputIsConsole && !standardInputIsConsole) return nullptr;
+  const int screenDescriptor = standardOutputIsConsole ? STDOUT_FILENO : STDIN_FILENO;
+  std::optional<TerminalModes> modes;
+  if (standardInputIsConsole) modes = TerminalModes::take(STDIN_FILENO);
+  restoreTerminalOnSignals(screenDescriptor, TerminalDisplay::fullRestore, modes ? STDIN_FILENO : -1,
+                           modes ? modes->saved() : termios{});
+  return std::unique_ptr<TerminalConsole>(new TerminalConsole(screenDescriptor, modes, localeCharset()));
+}
+
+TerminalConsole::TerminalConsole(int screenDescriptor, const std::optional<TerminalModes>& modes,
+                                 const std::string& charset)
+    : modes_(modes),
+      screen_(terminalSize(screenDescriptor).rows, terminalSize(screenDescriptor).columns),
+      display_(screenDescriptor, screen_.rows(), screen_.columns(), charset) {
+  if (modes_) keyboard_.emplace(STDIN_FILENO, static_cast<std::uint8_t>(modes_->saved().c_cc[VERASE]), charset);
+}
+
+void TerminalConsole::restore() {
+  if (screen_.keyLine()) screen_.setKeyLine(false);
+  display_.show(screen_);
+  display_.restore();
+  if (modes_) modes_->restore();
+}
+
+}  // namespace qroot::platform

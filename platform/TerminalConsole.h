@@ -1,0 +1,45 @@
+// The console on a real terminal: the screen model shown by the display on the
+// terminal of standard output (or, when that is redirected, on the terminal of
+// standard input, where the echo of an entry shows), and the keyboard of
+// standard input with the terminal's modes switched for the run.
+#pragma once
+#include <memory>
+#include <optional>
+
+#include "console/ScreenModel.h"
+#include "console/TerminalSide.h"
+#include "platform/Keyboard.h"
+#include "platform/TerminalDisplay.h"
+#include "platform/TerminalModes.h"
+
+namespace qroot::platform {
+
+class TerminalConsole final : public console::TerminalSide {
+ public:
+  // The terminal side of the console for the standard streams that are
+  // terminals; nothing when neither is one.
+  static std::unique_ptr<TerminalConsole> open(bool standardOutputIsConsole, bool standardInputIsConsole);
+
+  console::ScreenModel& screen() override { return screen_; }
+  console::KeySource* keyboard() override { return keyboard_ ? &*keyboard_ : nullptr; }
+  void discardTypedAhead() override {
+    if (keyboard_) keyboard_->discardTypedAhead();
+  }
+
+  void show(console::ScreenModel& screen) override { display_.show(screen); }
+  void showCursor(bool insertMode) override { display_.showCursor(insertMode); }
+  void hideCursor() override { display_.hideCursor(); }
+  void forgetCursor() override { display_.forgetCursor(); }
+
+  void restore() override;
+
+ private:
+  TerminalConsole(int screenDescriptor, const std::optional<TerminalModes>& modes, const std::string& charset);
+
+  std::optional<TerminalModes> modes_;
+  console::ScreenModel screen_;
+  TerminalDisplay display_;
+  std::optional<Keyboard> keyboard_;
+};
+
+}  // namespace qroot::platform
