@@ -45,7 +45,12 @@ bool Keyboard::readKeys(int timeoutMilliseconds) {
     return true;
   }
   for (ssize_t i = 0; i < count; ++i) {
-    if (const auto key = decoder_.feed(bytes[i])) take(*key);
+    std::uint8_t byte = bytes[i];
+    if (typedAheadBytes_ > 0) {
+      --typedAheadBytes_;
+      if (byte == '\n') byte = '\r';
+    }
+    if (const auto key = decoder_.feed(byte)) take(*key);
   }
   return true;
 }
@@ -72,6 +77,7 @@ bool Keyboard::keyWaiting() {
 
 void Keyboard::discardTypedAhead() {
   ::tcflush(descriptor_, TCIFLUSH);
+  typedAheadBytes_ = 0;
   keys_.clear();
   decoder_.expire();
 }

@@ -25,6 +25,11 @@ class Keyboard final : public console::KeySource {
   // Drops every key typed and not yet read.
   void discardTypedAhead();
 
+  // The first `bytes` bytes to come were typed before the modes were switched,
+  // under a line discipline that turned Enter's carriage return into a line
+  // feed: there a line feed is Enter again.
+  void typedAheadUnderLineModes(std::size_t bytes) { typedAheadBytes_ = bytes; }
+
  private:
   // Reads what the terminal has within `timeoutMilliseconds` (-1: wait) and
   // decodes it. False when nothing came in time.
@@ -35,6 +40,7 @@ class Keyboard final : public console::KeySource {
   KeyDecoder decoder_;
   TypedCharacters characters_;
   std::deque<console::Key> keys_;
+  std::size_t typedAheadBytes_ = 0;
 };
 
 }  // namespace qroot::platform

@@ -2,6 +2,7 @@
 #include "platform/TerminalConsole.h"
 
 #include <langinfo.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <clocale>
@@ -36,7 +37,12 @@ TerminalConsole::TerminalConsole(int screenDescriptor, const std::optional<Termi
     : modes_(modes),
       screen_(terminalSize(screenDescriptor).rows, terminalSize(screenDescriptor).columns),
       display_(screenDescriptor, screen_.rows(), screen_.columns(), charset) {
-  if (modes_) keyboard_.emplace(STDIN_FILENO, static_cast<std::uint8_t>(modes_->saved().c_cc[VERASE]), charset);
+  if (!modes_) return;
+  keyboard_.emplace(STDIN_FILENO, static_cast<std::uint8_t>(modes_->saved().c_cc[VERASE]), charset);
+  // What was typed before the switch went through the terminal's line discipline.
+  int typedAhead = 0;
+  if ((modes_->saved().c_iflag & ICRNL) != 0 && ::ioctl(STDIN_FILENO, FIONREAD, &typedAhead) == 0 && typedAhead > 0)
+    keyboard_->typedAheadUnderLineModes(static_cast<std::size_t>(typedAhead));
 }
 
 void TerminalConsole::restore() {
