@@ -132,6 +132,7 @@ TerminalDisplay::TerminalDisplay(int descriptor, int rows, int columns, const st
 }
 
 void TerminalDisplay::show(console::ScreenModel& screen) {
+  const std::size_t frameStart = out_.size();
   if (!autowrapOff_) {
     out_ += "\x1b[?7l";
     autowrapOff_ = true;
@@ -146,7 +147,21 @@ void TerminalDisplay::show(console::ScreenModel& screen) {
   everythingUnknown_ = false;
   moveTo(screen.cursor().row, std::min(screen.cursor().column, columns_));
   screen.markShown();
+  hideAroundDrawing(frameStart);
   flush();
+}
+
+void TerminalDisplay::hideAroundDrawing(std::size_t frameStart) {
+  // The cursor is hidden while cells are drawn. A frame of glyphs alone (an
+  // echo at the cursor) or of cursor moves alone shows nothing of the cursor's
+  // path, so a visible cursor stays visible for it; only a frame that both
+  // moves and draws hides it first.
+  const bool moves = out_.find('\x1b', frameStart) != std::string::npos;
+  const bool draws = frameDraws_;
+  frameDraws_ = false;
+  if (wantVisible_ || cursorVisible_ != true || !(moves && draws)) return;
+  out_.insert(frameStart, "\x1b[?25l");
+  cursorVisible_ = false;
 }
 
 void TerminalDisplay::scrollViewport(int lines) {
@@ -161,6 +176,7 @@ void TerminalDisplay::scrollViewport(int lines) {
   defaultColours();  // the rows scrolled in take the current colours
   moveTo(bottom, 1);
   for (int i = 0; i < lines; ++i) out_ += "\x1b" "D";
+  frameDraws_ = true;
   const auto rowStart = [&](int row) { return shown_.begin() + (row - 1) * columns_; };
   std::copy(rowStart(1 + lines), rowStart(rows_), rowStart(1));
   std::fill(rowStart(rows_ - lines), rowStart(rows_), console::Cell{' ', 7});
@@ -193,6 +209,7 @@ void TerminalDisplay::drawRow(const console::ScreenModel& screen, int row) {
       const std::uint8_t character = screen.cell(row, column).character;
       if (!terminalCursor_) controlSequence(out_, column, "G");
       out_ += glyphs_[character];
+      frameDraws_ = true;
       shown[column - 1] = screen.cell(row, column);
       if (narrow_[character]) {
         terminalCursor_ = console::ConsoleCursor{row, std::min(column + 1, columns_)};
@@ -205,6 +222,7 @@ void TerminalDisplay::drawRow(const console::ScreenModel& screen, int row) {
     defaultColours();
     moveTo(row, blanksFrom);
     out_ += "\x1b[K";
+    frameDraws_ = true;
     std::fill(shown + (blanksFrom - 1), shown + columns_, console::Cell{' ', 7});
   }
 }
@@ -237,15 +255,13 @@ void TerminalDisplay::showCursor(bool insertMode) {
     out_ += "\x1b[?25h";
     cursorVisible_ = true;
   }
+  wantVisible_ = true;
   flush();
 }
 
 void TerminalDisplay::hideCursor() {
-  if (cursorVisible_ != false) {
-    out_ += "\x1b[?25l";
-    cursorVisible_ = false;
-  }
-  flush();
+  // Hidden at the next frame that draws, if it needs to be (hideAroundDrawing).
+  wantVisible_ = false;
 }
 
 void TerminalDisplay::forgetCursor() {

@@ -27,6 +27,8 @@ class TerminalDisplay {
 
   // The cursor mark: an underline in overwrite mode, a block in insert mode.
   void showCursor(bool insertMode);
+  // The cursor is to be hidden while the next frames draw; a frame that only
+  // echoes at the cursor or only moves it leaves a visible cursor visible.
   void hideCursor();
 
   // Something other than this display wrote to the terminal: the next show
@@ -66,7 +68,11 @@ class TerminalDisplay {
   bool defaultColours_ = false;
   bool autowrapOff_ = false;
   bool scrollRegionSet_ = false;
+  void hideAroundDrawing(std::size_t frameStart);
+
   std::optional<bool> cursorVisible_;
+  bool wantVisible_ = true;
+  bool frameDraws_ = false;  // the frame being built writes or erases cells
   int cursorShape_ = 0;  // 0: the terminal's default, as at start
   std::string out_;
 };

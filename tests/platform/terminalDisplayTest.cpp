@@ -340,8 +340,17 @@ TEST_F(DisplayOnEmulator, CursorShapesAndVisibilityAndWhatRestoreLeaves) {
   display.showCursor(true);
   written();
   EXPECT_EQ(emulator.cursorShape, VTERM_PROP_CURSORSHAPE_BLOCK);
+  // Hiding waits for a frame that draws away from the cursor: an echo at the
+  // cursor leaves it visible, a frame that moves and draws hides it.
   display.hideCursor();
-  written();
+  write("1");
+  frame();
+  EXPECT_TRUE(emulator.cursorVisible);
+  display.hideCursor();
+  model.newLine();
+  write("b = ");
+  model.moveCursor({1, 1});
+  frame();
   EXPECT_FALSE(emulator.cursorVisible);
 
   // Scroll once so that the scroll region is in use, then end.
