@@ -3,6 +3,7 @@
 // key, and the terminal's modes as they were found after every end.
 #include <gtest/gtest.h>
 #include <pty.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -10,7 +11,10 @@
 
 #include <chrono>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <sstream>
+#include <vector>
 #include <string>
 
 #include "tests/platform/emulator.h"
@@ -28,6 +32,9 @@ class QrootOnTerminal : public ::testing::Test {
     size.ws_col = 80;
     ASSERT_EQ(::openpty(&master_, &slave_, nullptr, nullptr, &size), 0);
     ASSERT_EQ(::tcgetattr(slave_, &before_), 0);
+  }
+  // Starts qroot on the terminal, with standard output there or in a file.
+  void start(std::vector<std::string> environment = {"LC_ALL=C.UTF-8"}, const std::string& outputFile = {}) {
     pid_ = ::fork();
     ASSERT_GE(pid_, 0);
     if (pid_ == 0) {
@@ -36,12 +43,17 @@ class QrootOnTerminal : public ::testing::Test {
       ::dup2(slave_, 0);
       ::dup2(slave_, 1);
       ::dup2(slave_, 2);
+      if (!outputFile.empty()) {
+        const int file = ::open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(file, 1);
+      }
       ::close(master_);
       char binary[] = QROOT_BINARY;
       char* argv[] = {binary, nullptr};
-      char locale[] = "LC_ALL=C.UTF-8";
-      char* envp[] = {locale, nullptr};
-      ::execve(binary, argv, envp);
+      std::vector<char*> envp;
+      for (std::string& entry : environment) envp.push_back(entry.data());
+      envp.push_back(nullptr);
+      ::execve(binary, argv, envp.data());
       ::_exit(127);
     }
   }
@@ -64,7 +76,10 @@ class QrootOnTerminal : public ::testing::Test {
       if (::poll(&fd, 1, 20) > 0) {
         char buffer[4096];
         const ssize_t n = ::read(master_, buffer, sizeof buffer);
-        if (n > 0) screen_.feed(std::string(buffer, static_cast<std::size_t>(n)));
+        if (n > 0) {
+          screen_.feed(std::string(buffer, static_cast<std::size_t>(n)));
+          written_.append(buffer, static_cast<std::size_t>(n));
+        }
       }
     }
     return true;
@@ -78,6 +93,7 @@ class QrootOnTerminal : public ::testing::Test {
       const ssize_t n = ::read(master_, buffer, sizeof buffer);
       if (n <= 0) return;
       screen_.feed(std::string(buffer, static_cast<std::size_t>(n)));
+      written_.append(buffer, static_cast<std::size_t>(n));
     }
   }
   bool showsRow(int row, const std::string& text) {
@@ -124,6 +140,7 @@ class QrootOnTerminal : public ::testing::Test {
   }
 
   Emulator screen_{25, 80, true};
+  std::string written_;  // every byte the program wrote to the terminal
 
  private:
   int master_ = -1, slave_ = -1;
@@ -134,6 +151,7 @@ class QrootOnTerminal : public ::testing::Test {
 };
 
 TEST_F(QrootOnTerminal, ShowsTheTwoRootDialogueCellForCell) {
+  start();
   ASSERT_TRUE(showsRow(1, "a = "));
   type("1\r3\r2\r");
   const char* const rows[] = {"a = 1", "b = 3", "c = 2", "", "D =  9   - 4 *  1  *  2  =  1 ",
@@ -146,6 +164,7 @@ TEST_F(QrootOnTerminal, ShowsTheTwoRootDialogueCellForCell) {
 }
 
 TEST_F(QrootOnTerminal, ShowsTheNoRootMessageInCyrillic) {
+  start();
   type("1\r1\r1\r");
   EXPECT_TRUE(waitFor([&] { return screen_.row(7, 30) == U"Нет корней, т.к. D меньше нуля"; }));
   EXPECT_EQ(exitCode(), 0);
@@ -153,6 +172,7 @@ TEST_F(QrootOnTerminal, ShowsTheNoRootMessageInCyrillic) {
 }
 
 TEST_F(QrootOnTerminal, ReportsAnErrorAndWaitsForAKey) {
+  start();
   type("0\r0\r5\r");  // typed ahead, before the program has switched the terminal's modes
   EXPECT_TRUE(showsRow(7, "Overflow in module QROOT    at address 0C5E:0150"));
   EXPECT_TRUE(showsRow(9, "Hit any key to return to system"));
@@ -162,12 +182,76 @@ TEST_F(QrootOnTerminal, ReportsAnErrorAndWaitsForAKey) {
 }
 
 TEST_F(QrootOnTerminal, TheBreakKeyEndsTheEntryWithBreak) {
+  start();
   ASSERT_TRUE(showsRow(1, "a = "));  // Ctrl-C reaches the program as a key only once it has the terminal
   type("1\r7\x03");
   EXPECT_TRUE(showsRow(2, "b = 7*Break*"));
   EXPECT_TRUE(showsRow(3, "Hit any key to return to system"));
   typeUntilTheEnd(" ");
   EXPECT_EQ(exitCode(), 0);
+  expectModesAsFound();
+}
+
+TEST_F(QrootOnTerminal, RefusedLinesScrollTheViewportWhileTheKeyLineStays) {
+  start();
+  ASSERT_TRUE(showsRow(1, "a = "));
+  type("\x14");  // Ctrl-T: the key line on row 25
+  std::string keyLine(80, ' ');
+  for (int key = 1; key <= 9; ++key) keyLine[static_cast<std::size_t>((key - 1) * 8)] = static_cast<char>('0' + key);
+  keyLine.replace(72, 2, "10");
+  EXPECT_TRUE(showsRow(25, keyLine));
+  for (int i = 0; i < 9; ++i) type("x\r");  // each refusal takes three rows: 27 rows and a prompt
+  EXPECT_TRUE(showsRow(24, "a = "));
+  EXPECT_TRUE(showsRow(23, "Redo from start"));
+  EXPECT_TRUE(showsRow(22, ""));
+  EXPECT_TRUE(showsRow(21, "a = x"));
+  EXPECT_TRUE(showsRow(25, keyLine));
+  type("\x14");
+  EXPECT_TRUE(showsRow(25, ""));
+}
+
+TEST_F(QrootOnTerminal, AnEntryReachingTheLastColumnWrapsAndInsertModeShowsABlock) {
+  start();
+  ASSERT_TRUE(showsRow(1, "a = "));
+  type(std::string(76, '1'));  // the prompt and the entry fill row 1 exactly
+  EXPECT_TRUE(showsRow(1, "a = " + std::string(76, '1')));
+  EXPECT_TRUE(waitFor([&] { return screen_.cursor() == console::ConsoleCursor{2, 1}; }));
+  type("\x1b[2~");  // Ins
+  EXPECT_TRUE(waitFor([&] { return screen_.cursorShape == VTERM_PROP_CURSORSHAPE_BLOCK; }));
+  type("\x1b[D");  // Left switches insert mode off again
+  EXPECT_TRUE(waitFor([&] { return screen_.cursorShape == VTERM_PROP_CURSORSHAPE_UNDERLINE; }));
+  EXPECT_TRUE(waitFor([&] { return screen_.cursor() == console::ConsoleCursor{1, 80}; }));
+}
+
+TEST_F(QrootOnTerminal, WithStandardOutputInAFileTheEntriesShowOnTheTerminal) {
+  const std::string output = ::testing::TempDir() + "qroot-terminal-output";
+  start({"LC_ALL=C.UTF-8"}, output);
+  type("1\r");
+  EXPECT_TRUE(showsRow(1, "1"));
+  type("3\r2\r");
+  EXPECT_TRUE(showsRow(3, "2"));
+  EXPECT_EQ(exitCode(), 0);
+  std::ifstream file(output, std::ios::binary);
+  std::stringstream bytes;
+  bytes << file.rdbuf();
+  EXPECT_EQ(bytes.str(),
+            "a = 1\r\nb = 3\r\nc = 2\r\n\r\nD =  9   - 4 *  1  *  2  =  1 \r\n"
+            "x = (-3  +-  1 ) /  2 \r\nx1 = -1 \r\nx2 = -2 \r\n");
+  expectModesAsFound();
+}
+
+// A KOI8-R locale, made for the test; the message must reach the terminal in
+// that charset, byte for byte.
+TEST_F(QrootOnTerminal, ShowsTheNoRootMessageInAKoi8Locale) {
+  const std::string locales = ::testing::TempDir() + "qroot-locales";
+  const std::string make = "localedef -i ru_RU -f KOI8-R " + locales + "/ru_RU.KOI8-R >/dev/null 2>&1";
+  if (std::system(("mkdir -p " + locales + " && " + make).c_str()) != 0) GTEST_SKIP() << "localedef cannot make ru_RU.KOI8-R";
+  start({"LOCPATH=" + locales, "LC_ALL=ru_RU.KOI8-R"});
+  type("1\r1\r1\r");
+  EXPECT_EQ(exitCode(), 0);
+  const std::string koi8 =
+      "\xEE\xC5\xD4 \xCB\xCF\xD2\xCE\xC5\xCA, \xD4.\xCB. D \xCD\xC5\xCE\xD8\xDB\xC5 \xCE\xD5\xCC\xD1";
+  EXPECT_NE(written_.find(koi8), std::string::npos);
   expectModesAsFound();
 }
 
