@@ -19,6 +19,10 @@ class Emulator {
     screen_ = vterm_obtain_screen(vt_);
     static const VTermScreenCallbacks callbacks = [] {
       VTermScreenCallbacks c{};
+      c.bell = [](void* user) {
+        ++static_cast<Emulator*>(user)->bells;
+        return 1;
+      };
       c.settermprop = [](VTermProp prop, VTermValue* value, void* user) {
         auto* self = static_cast<Emulator*>(user);
         if (prop == VTERM_PROP_CURSORVISIBLE) self->cursorVisible = value->boolean != 0;
@@ -62,6 +66,7 @@ class Emulator {
   bool cursorVisible = true;
   int cursorShape = 0;
   bool cursorBlink = false;
+  int bells = 0;
 
  private:
   VTerm* vt_;

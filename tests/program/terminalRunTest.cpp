@@ -128,6 +128,7 @@ class QrootOnTerminal : public ::testing::Test {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   void expectModesAsFound() {
+    EXPECT_TRUE(screen_.cursorVisible);
     termios after{};
     ASSERT_EQ(::tcgetattr(slave_, &after), 0);
     EXPECT_EQ(before_.c_iflag, after.c_iflag);
@@ -139,29 +140,55 @@ class QrootOnTerminal : public ::testing::Test {
     EXPECT_EQ(std::memcmp(before_.c_cc, after.c_cc, sizeof after.c_cc), 0) << "the control characters";
   }
 
+  // The terminal's other side goes: a hang-up.
+  void closeTerminal() {
+    ::close(master_);
+    master_ = -1;
+  }
+
   Emulator screen_{25, 80, true};
   std::string written_;  // every byte the program wrote to the terminal
+  pid_t pid_ = -1;
+  bool ended_ = false;
 
  private:
   int master_ = -1, slave_ = -1;
-  pid_t pid_ = -1;
-  bool ended_ = false;
   int exitStatus_ = 0;
   termios before_{};
 };
 
-TEST_F(QrootOnTerminal, ShowsTheTwoRootDialogueCellForCell) {
+struct WorkedDialogue {
+  const char* name;
+  const char* keys;
+  std::vector<std::string> rows;
+};
+
+const WorkedDialogue workedDialogues[] = {
+    {"TwoRoots", "1\r3\r2\r",
+     {"a = 1", "b = 3", "c = 2", "", "D =  9   - 4 *  1  *  2  =  1 ", "x = (-3  +-  1 ) /  2 ", "x1 = -1 ",
+      "x2 = -2 "}},
+    {"OneRoot", "1\r2\r1\r",
+     {"a = 1", "b = 2", "c = 1", "", "D =  4   - 4 *  1  *  1  =  0 ", "", "x = -2  /  2 ", " x = -1 "}},
+    {"NoRoots", "1\r1\r1\r", {"a = 1", "b = 1", "c = 1", "", "D =  1   - 4 *  1  *  1  = -3 ", ""}},
+};
+
+class WorkedDialogues : public QrootOnTerminal, public ::testing::WithParamInterface<WorkedDialogue> {};
+
+TEST_P(WorkedDialogues, ShowCellForCellWithTheShellBelowTheLastLine) {
+  const WorkedDialogue& d = GetParam();
   start();
   ASSERT_TRUE(showsRow(1, "a = "));
-  type("1\r3\r2\r");
-  const char* const rows[] = {"a = 1", "b = 3", "c = 2", "", "D =  9   - 4 *  1  *  2  =  1 ",
-                              "x = (-3  +-  1 ) /  2 ", "x1 = -1 ", "x2 = -2 "};
-  for (int r = 0; r < 8; ++r) EXPECT_TRUE(showsRow(r + 1, rows[r])) << "row " << r + 1;
+  type(d.keys);
   EXPECT_EQ(exitCode(), 0);
-  EXPECT_EQ(screen_.cursor(), (console::ConsoleCursor{9, 1}));
-  EXPECT_TRUE(screen_.cursorVisible);
+  const int lastRow = d.rows.size() == 6 ? 7 : 8;  // the no-root message is row 7
+  for (std::size_t r = 0; r < d.rows.size(); ++r) EXPECT_TRUE(showsRow(static_cast<int>(r) + 1, d.rows[r])) << "row " << r + 1;
+  for (int r = lastRow + 1; r <= 25; ++r) EXPECT_TRUE(showsRow(r, "")) << "row " << r;
+  EXPECT_EQ(screen_.cursor(), (console::ConsoleCursor{lastRow + 1, 1}));
   expectModesAsFound();
 }
+
+INSTANTIATE_TEST_SUITE_P(OnTheTerminal, WorkedDialogues, ::testing::ValuesIn(workedDialogues),
+                         [](const auto& dialogue) { return std::string(dialogue.param.name); });
 
 TEST_F(QrootOnTerminal, ShowsTheNoRootMessageInCyrillic) {
   start();
@@ -253,6 +280,66 @@ TEST_F(QrootOnTerminal, ShowsTheNoRootMessageInAKoi8Locale) {
       "\xEE\xC5\xD4 \xCB\xCF\xD2\xCE\xC5\xCA, \xD4.\xCB. D \xCD\xC5\xCE\xD8\xDB\xC5 \xCE\xD5\xCC\xD1";
   EXPECT_NE(written_.find(koi8), std::string::npos);
   expectModesAsFound();
+}
+
+TEST_F(QrootOnTerminal, EditingKeysOnALongLineAcrossTheWrap) {
+  start();
+  ASSERT_TRUE(showsRow(1, "a = "));
+  type(std::string(90, '1'));                 // 76 on row 1, 14 on row 2
+  type("\x1b[H" "\x1b[3~" "\x1b[F" "\x7f");  // Home, Del, End, Backspace: 88 left
+  EXPECT_TRUE(showsRow(1, "a = " + std::string(76, '1')));
+  EXPECT_TRUE(showsRow(2, std::string(12, '1')));
+  type(" 23 45\x1b[1;5D\x1b[1;5D\x05");  // two words left, Ctrl-E: the line ends before 23
+  EXPECT_TRUE(showsRow(2, std::string(12, '1') + " "));
+  type("\t9\x1b");                          // Tab to place 96, then Esc erases it all
+  EXPECT_TRUE(showsRow(1, "a = "));
+  EXPECT_TRUE(showsRow(2, ""));
+  EXPECT_TRUE(waitFor([&] { return screen_.cursor() == console::ConsoleCursor{1, 5}; }));
+}
+
+TEST_F(QrootOnTerminal, ABellKeyRingsTheTerminalsBell) {
+  start();
+  ASSERT_TRUE(showsRow(1, "a = "));
+  type("\x07");
+  EXPECT_TRUE(waitFor([&] { return screen_.bells == 1; }));
+}
+
+class TerminatingSignal : public QrootOnTerminal, public ::testing::WithParamInterface<int> {};
+
+TEST_P(TerminatingSignal, PutsTheTerminalBackAndEndsTheProcessAsItWould) {
+  const int signal = GetParam();
+  start();
+  ASSERT_TRUE(showsRow(1, "a = "));
+  type("12");
+  ASSERT_TRUE(showsRow(1, "a = 12"));
+  ::kill(pid_, signal);
+  int status = 0;
+  ASSERT_TRUE(waitFor([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; }));
+  ended_ = true;
+  drain();
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "status " << status;
+  expectModesAsFound();
+}
+
+std::string signalName(const ::testing::TestParamInfo<int>& signal) {
+  switch (signal.param) {
+    case SIGTERM: return "SIGTERM";
+    case SIGHUP: return "SIGHUP";
+    case SIGQUIT: return "SIGQUIT";
+    default: return "SIGINT";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(DuringAnEntry, TerminatingSignal, ::testing::Values(SIGTERM, SIGHUP, SIGQUIT, SIGINT),
+                         signalName);
+
+TEST_F(QrootOnTerminal, ATerminalThatGoesAwayEndsTheProgram) {
+  start();
+  ASSERT_TRUE(showsRow(1, "a = "));
+  closeTerminal();
+  int status = 0;
+  EXPECT_TRUE(waitFor([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; }));
+  ended_ = true;
 }
 
 }  // namespace
