@@ -31,6 +31,41 @@ class TypedKeys final : public KeySource {
   std::deque<Key> keys_;
 };
 
+// A paste: every key but the last finds more keys waiting.
+class PastedKeys final : public KeySource {
+ public:
+  explicit PastedKeys(std::size_t count) : left_(count) {}
+  Key nextKey() override {
+    if (left_ == 0) return {KeyAction::Enter, 13};
+    --left_;
+    return {KeyAction::Character, '5'};
+  }
+  bool keyWaiting() override { return left_ > 0; }
+  bool isKeyboard() const override { return true; }
+
+ private:
+  std::size_t left_;
+};
+
+// Counts the redisplays that reach the screen's display.
+class CountingDisplay final : public EntryDisplay {
+ public:
+  explicit CountingDisplay(EntryDisplay& display) : display_(display) {}
+  void beginEntry() override { display_.beginEntry(); }
+  void redisplay(const EntryLine& line, std::size_t firstChanged, std::size_t oldLength) override {
+    ++redisplays;
+    display_.redisplay(line, firstChanged, oldLength);
+  }
+  void moveCursor(const EntryLine& line, std::size_t old) override { display_.moveCursor(line, old); }
+  void showCursor(bool insertMode) override { display_.showCursor(insertMode); }
+  void hideCursor() override { display_.hideCursor(); }
+  void switchKeyLine() override { display_.switchKeyLine(); }
+  int redisplays = 0;
+
+ private:
+  EntryDisplay& display_;
+};
+
 class CountingView final : public ScreenView {
  public:
   void show(ScreenModel&) override { ++shows; }
@@ -117,6 +152,16 @@ TEST(ScreenEntryDisplay, TheScreenIsShownBeforeEveryKeyWaitInTheShapeOfTheMode) 
   e.type(TypedKeys("ab\x12"));
   EXPECT_EQ(e.view.shows, 4);  // before a, b, Ctrl-R and the Enter
   EXPECT_TRUE(e.view.lastInsertMode);
+}
+
+TEST(ScreenEntryDisplay, APasteGoesInByGroupsOfSixteenWithOneRedisplayEach) {
+  EditorOnScreen e;
+  CountingDisplay counting(e.display);
+  PastedKeys keys(100);
+  EXPECT_EQ(readEntryLine(keys, counting, e.output), std::string(100, '5'));
+  EXPECT_EQ(counting.redisplays, 7);  // six groups of 16 and the last 4
+  EXPECT_EQ(e.row(1), std::string(80, '5'));
+  EXPECT_EQ(e.row(2), std::string(20, '5'));
 }
 
 TEST(ScreenEntryDisplay, CtrlTSwitchesTheKeyLineAndLeavesTheEntry) {

@@ -34,7 +34,8 @@ class QrootOnTerminal : public ::testing::Test {
     ASSERT_EQ(::tcgetattr(slave_, &before_), 0);
   }
   // Starts qroot on the terminal, with standard output there or in a file.
-  void start(std::vector<std::string> environment = {"LC_ALL=C.UTF-8"}, const std::string& outputFile = {}) {
+  void start(std::vector<std::string> environment = {"LC_ALL=C.UTF-8"}, const std::string& outputFile = {},
+             const std::string& inputFile = {}) {
     pid_ = ::fork();
     ASSERT_GE(pid_, 0);
     if (pid_ == 0) {
@@ -46,6 +47,10 @@ class QrootOnTerminal : public ::testing::Test {
       if (!outputFile.empty()) {
         const int file = ::open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         ::dup2(file, 1);
+      }
+      if (!inputFile.empty()) {
+        const int file = ::open(inputFile.c_str(), O_RDONLY);
+        ::dup2(file, 0);
       }
       ::close(master_);
       char binary[] = QROOT_BINARY;
@@ -295,6 +300,19 @@ TEST_F(QrootOnTerminal, EditingKeysOnALongLineAcrossTheWrap) {
   EXPECT_TRUE(showsRow(1, "a = "));
   EXPECT_TRUE(showsRow(2, ""));
   EXPECT_TRUE(waitFor([&] { return screen_.cursor() == console::ConsoleCursor{1, 5}; }));
+}
+
+TEST_F(QrootOnTerminal, RedirectedInputShowsOnTheScreenUntilItsEnd) {
+  const std::string input = ::testing::TempDir() + "qroot-terminal-input";
+  std::ofstream(input, std::ios::binary) << "1\r3\r";
+  start({"LC_ALL=C.UTF-8"}, {}, input);
+  EXPECT_EQ(exitCode(), 0);  // no key wait: standard input is not the console
+  EXPECT_TRUE(showsRow(1, "a = 1"));
+  EXPECT_TRUE(showsRow(2, "b = 3"));
+  EXPECT_TRUE(showsRow(3, "c = "));
+  EXPECT_TRUE(showsRow(4, "Input past end of file in module QROOT    at address 0C5E:004C"));
+  EXPECT_EQ(screen_.cursor(), (console::ConsoleCursor{5, 1}));
+  expectModesAsFound();
 }
 
 TEST_F(QrootOnTerminal, ABellKeyRingsTheTerminalsBell) {
