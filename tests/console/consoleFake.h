@@ -1,9 +1,11 @@
 // A console in memory: standard output captured as bytes, standard input fed
-// from a string, for in-process tests of the console's statements.
+// from a string, and a view that counts the screen's shows, for in-process
+// tests of the console's statements.
 #pragma once
 #include <string>
 
 #include "console/ConsoleDevices.h"
+#include "console/ConsoleOutput.h"
 
 namespace qroot::console {
 
@@ -21,6 +23,16 @@ class FakeDevices final : public ConsoleDevices {
  private:
   std::string input_;
   std::size_t next_ = 0;
+};
+
+// A view of the screen that counts how often it was shown.
+class CountingView final : public ScreenView {
+ public:
+  void show(ScreenModel&) override { ++shows; }
+  void showCursor(bool insertMode) override { lastInsertMode = insertMode; }
+  void hideCursor() override {}
+  int shows = 0;
+  bool lastInsertMode = false;
 };
 
 }  // namespace qroot::console

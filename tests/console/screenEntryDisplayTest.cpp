@@ -66,14 +66,6 @@ class CountingDisplay final : public EntryDisplay {
   EntryDisplay& display_;
 };
 
-class CountingView final : public ScreenView {
- public:
-  void show(ScreenModel&) override { ++shows; }
-  void showCursor(bool insertMode) override { lastInsertMode = insertMode; }
-  void hideCursor() override {}
-  int shows = 0;
-  bool lastInsertMode = false;
-};
 
 struct EditorOnScreen {
   ScreenModel screen{25, 80};

@@ -9,13 +9,6 @@
 namespace qroot::console {
 namespace {
 
-class CountingView final : public ScreenView {
- public:
-  void show(ScreenModel&) override { ++shows; }
-  void showCursor(bool) override {}
-  void hideCursor() override {}
-  int shows = 0;
-};
 
 struct ScreenOutput {
   FakeDevices devices;
