@@ -9,6 +9,7 @@
 
 #include <cerrno>
 
+#include "platform/Signals.h"
 #include "platform/StandardStreams.h"
 
 namespace qroot::platform {
@@ -31,8 +32,11 @@ void Keyboard::take(Key key) {
 bool Keyboard::readKeys(int timeoutMilliseconds) {
   pollfd ready{descriptor_, POLLIN, 0};
   int polled;
-  do polled = ::poll(&ready, 1, timeoutMilliseconds);
-  while (polled < 0 && errno == EINTR);
+  for (;;) {
+    polled = ::poll(&ready, 1, timeoutMilliseconds);
+    if (polled >= 0 || errno != EINTR) break;
+    if (takeResumed() && resume_) resume_();
+  }
   if (polled == 0) return false;
   std::uint8_t bytes[256];
   ssize_t count;

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 
 #include "console/LineEditor.h"
@@ -17,6 +18,10 @@ class Keyboard final : public console::KeySource {
   static constexpr int escapeWaitMilliseconds = 75;
 
   Keyboard(int descriptor, std::uint8_t eraseCharacter, const std::string& charset);
+
+  // Called when a wait for keys was interrupted because the process was
+  // continued after a stop.
+  void onResume(std::function<void()> resume) { resume_ = std::move(resume); }
 
   console::Key nextKey() override;
   bool keyWaiting() override;
@@ -41,6 +46,7 @@ class Keyboard final : public console::KeySource {
   TypedCharacters characters_;
   std::deque<console::Key> keys_;
   std::size_t typedAheadBytes_ = 0;
+  std::function<void()> resume_;
 };
 
 }  // namespace qroot::platform

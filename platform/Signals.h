@@ -1,6 +1,6 @@
-// Signals that end the process (sent with kill, since the terminal's keys no
-// longer send them, or a crash): the terminal is put back first, then the
-// signal ends the process as it would have.
+// Signals that end or stop the process (sent with kill, since the terminal's
+// keys no longer send them, or a crash): the terminal is put back first, then
+// the signal ends or stops the process as it would have.
 #pragma once
 #include <termios.h>
 
@@ -11,7 +11,13 @@ namespace qroot::platform {
 // From now on, a terminating signal writes `restoreBytes` to `screenDescriptor`
 // (when it is not -1) and puts `modes` back on `modesDescriptor` (when it is
 // not -1) before the process ends by that signal.
+// SIGTSTP puts the terminal back in the same way and then stops the process;
+// SIGCONT is noted for takeResumed.
 void restoreTerminalOnSignals(int screenDescriptor, std::string_view restoreBytes, int modesDescriptor,
                               const termios& modes);
+
+// Whether the process was continued after a stop since the last call: its
+// terminal must then be taken and drawn again.
+bool takeResumed();
 
 }  // namespace qroot::platform

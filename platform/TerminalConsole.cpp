@@ -39,6 +39,13 @@ TerminalConsole::TerminalConsole(int screenDescriptor, const std::optional<Termi
       display_(screenDescriptor, screen_.rows(), screen_.columns(), charset) {
   if (!modes_) return;
   keyboard_.emplace(STDIN_FILENO, static_cast<std::uint8_t>(modes_->saved().c_cc[VERASE]), charset);
+  // Continued after a stop: the modes are taken again and the screen drawn anew.
+  keyboard_->onResume([this] {
+    modes_->retake();
+    display_.forgetEverything();
+    display_.show(screen_);
+    display_.showCursor(insertMode_);
+  });
   // What was typed before the switch went through the terminal's line discipline.
   int typedAhead = 0;
   if ((modes_->saved().c_iflag & ICRNL) != 0 && ::ioctl(STDIN_FILENO, FIONREAD, &typedAhead) == 0 && typedAhead > 0)

@@ -27,7 +27,10 @@ class TerminalConsole final : public console::TerminalSide {
   }
 
   void show(console::ScreenModel& screen) override { display_.show(screen); }
-  void showCursor(bool insertMode) override { display_.showCursor(insertMode); }
+  void showCursor(bool insertMode) override {
+    insertMode_ = insertMode;
+    display_.showCursor(insertMode);
+  }
   void hideCursor() override { display_.hideCursor(); }
   void forgetCursor() override { display_.forgetCursor(); }
 
@@ -40,6 +43,7 @@ class TerminalConsole final : public console::TerminalSide {
   console::ScreenModel screen_;
   TerminalDisplay display_;
   std::optional<Keyboard> keyboard_;
+  bool insertMode_ = false;  // the cursor's shape at the last key wait
 };
 
 }  // namespace qroot::platform

@@ -269,6 +269,15 @@ void TerminalDisplay::forgetCursor() {
   defaultColours_ = false;
 }
 
+void TerminalDisplay::forgetEverything() {
+  forgetCursor();
+  everythingUnknown_ = true;
+  autowrapOff_ = false;
+  scrollRegionSet_ = false;
+  cursorVisible_.reset();
+  cursorShape_ = 0;
+}
+
 void TerminalDisplay::restore() {
   if (scrollRegionSet_) {
     out_ += "\x1b" "7" "\x1b[r" "\x1b" "8";

@@ -34,6 +34,9 @@ class TerminalDisplay {
   // Something other than this display wrote to the terminal: the next show
   // places the cursor and sets the colours anew.
   void forgetCursor();
+  // The terminal was used by others (the program was stopped): the next show
+  // draws everything again, with every setting anew.
+  void forgetEverything();
 
   // For the end: whole-screen scrolling again, the terminal's default cursor
   // shape, the cursor visible, autowrap on. The cursor stays where it is,

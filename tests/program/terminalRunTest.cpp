@@ -351,6 +351,31 @@ std::string signalName(const ::testing::TestParamInfo<int>& signal) {
 INSTANTIATE_TEST_SUITE_P(DuringAnEntry, TerminatingSignal, ::testing::Values(SIGTERM, SIGHUP, SIGQUIT, SIGINT),
                          signalName);
 
+// A stop puts the terminal back and a continue takes it again and draws the
+// screen anew. Here the program's process group has no parent in its session,
+// so the system drops the stop itself: the program must then go on with the
+// terminal taken again at once.
+TEST_F(QrootOnTerminal, AfterAStopTheEntryGoesOnWithTheTerminalTakenAgain) {
+  start();
+  ASSERT_TRUE(showsRow(1, "a = "));
+  type("12");
+  ASSERT_TRUE(showsRow(1, "a = 12"));
+  const auto redraws = [&] {  // each whole drawing starts by switching autowrap off
+    std::size_t count = 0;
+    for (std::size_t at = written_.find("\x1b[?7l"); at != std::string::npos; at = written_.find("\x1b[?7l", at + 1)) ++count;
+    return count;
+  };
+  ASSERT_EQ(redraws(), 1u);
+  ::kill(pid_, SIGTSTP);
+  ::kill(pid_, SIGCONT);
+  ASSERT_TRUE(waitFor([&] { return redraws() >= 2; }));  // taken again and drawn anew
+  type("3\r1\r1\r");
+  EXPECT_TRUE(showsRow(1, "a = 123"));
+  EXPECT_TRUE(showsRow(5, "D =  1   - 4 *  123  *  1  = -491 "));
+  EXPECT_EQ(exitCode(), 0);
+  expectModesAsFound();
+}
+
 TEST_F(QrootOnTerminal, ATerminalThatGoesAwayEndsTheProgram) {
   start();
   ASSERT_TRUE(showsRow(1, "a = "));
