@@ -2,6 +2,7 @@
 // Esc after its wait, typed UTF-8 characters, keys waiting, and a hang-up.
 #include <gtest/gtest.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -33,6 +34,15 @@ struct KeyboardOnPty : ::testing::Test {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
   }
+  // Waits, with a deadline, until the terminal holds `bytes` bytes for reading.
+  void waitForBytes(int bytes) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    int available = 0;
+    while (::ioctl(slave, FIONREAD, &available) == 0 && available < bytes &&
+           std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
   void type(const std::string& bytes) {
     ASSERT_EQ(::write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
   }
@@ -43,6 +53,7 @@ TEST_F(KeyboardOnPty, ASequenceSplitAcrossReadsIsOneKey) {
   type("\x1b[1;");
   waitForKey(keyboard);  // reads the first part: a key is on its way
   type("5Dx");
+  waitForBytes(3);  // the rest is there before the short wait for it begins
   EXPECT_EQ(keyboard.nextKey().action, KeyAction::WordLeft);
   const console::Key x = keyboard.nextKey();
   EXPECT_EQ(x.action, KeyAction::Character);
@@ -69,7 +80,8 @@ TEST_F(KeyboardOnPty, TypedUtf8BecomesCodePage866AndWaitingKeysAreSeen) {
 TEST_F(KeyboardOnPty, TypedAheadKeysAreDiscarded) {
   Keyboard keyboard(slave, 127, "UTF-8");
   type("abc");
-  waitForKey(keyboard);
+  waitForBytes(3);
+  EXPECT_TRUE(keyboard.keyWaiting());
   keyboard.discardTypedAhead();
   EXPECT_FALSE(keyboard.keyWaiting());
 }

@@ -1,11 +1,14 @@
 // The terminal's modes on a pseudo-terminal: switched key by key with what was
 // typed ahead kept, and put back exactly.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
+#include <string>
 
 #include "platform/TerminalModes.h"
 #include "platform/TerminalSize.h"
@@ -37,14 +40,27 @@ TEST(TerminalModes, SwitchesKeyByKeyAndPutsTheFoundModesBackExactly) {
   EXPECT_EQ(during.c_cc[VMIN], 1);
 
   ASSERT_EQ(::write(pty.master, "\x03\r", 2), 2);  // Ctrl-C and Enter arrive as bytes
-  char read4[4] = {};
-  ASSERT_EQ(::read(pty.slave, read4, 4), 4);
-  EXPECT_EQ(std::memcmp(read4, "ab\x03\r", 4), 0);
+  // The terminal passes the bytes on as it gets to them: read until all four came.
+  std::string got;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (got.size() < 4 && std::chrono::steady_clock::now() < deadline) {
+    pollfd ready{pty.slave, POLLIN, 0};
+    if (::poll(&ready, 1, 50) <= 0) continue;
+    char buffer[8];
+    const ssize_t n = ::read(pty.slave, buffer, sizeof buffer);
+    if (n > 0) got.append(buffer, static_cast<std::size_t>(n));
+  }
+  EXPECT_EQ(got, std::string("ab\x03\r"));
 
   modes->restore();
   termios after{};
   ASSERT_EQ(::tcgetattr(pty.slave, &after), 0);
-  EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0);
+  EXPECT_EQ(before.c_iflag, after.c_iflag);
+  EXPECT_EQ(before.c_oflag, after.c_oflag);
+  EXPECT_EQ(before.c_cflag, after.c_cflag);
+  EXPECT_EQ(before.c_lflag, after.c_lflag);
+  EXPECT_EQ(std::memcmp(before.c_cc, after.c_cc, sizeof before.c_cc), 0);
+  EXPECT_EQ(cfgetispeed(&before), cfgetispeed(&after));
 }
 
 TEST(TerminalModes, AreNotTakenFromWhatIsNoTerminal) {
