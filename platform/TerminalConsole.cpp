@@ -29,13 +29,14 @@ std::unique_ptr<TerminalConsole> TerminalConsole::open(bool standardOutputIsCons
   if (standardInputIsConsole) modes = TerminalModes::take(STDIN_FILENO);
   restoreTerminalOnSignals(screenDescriptor, TerminalDisplay::fullRestore, modes ? STDIN_FILENO : -1,
                            modes ? modes->saved() : termios{});
-  return std::unique_ptr<TerminalConsole>(new TerminalConsole(screenDescriptor, modes, localeCharset()));
+  return std::unique_ptr<TerminalConsole>(
+      new TerminalConsole(screenDescriptor, modes, localeCharset(), terminalSize(screenDescriptor)));
 }
 
 TerminalConsole::TerminalConsole(int screenDescriptor, const std::optional<TerminalModes>& modes,
-                                 const std::string& charset)
+                                 const std::string& charset, TerminalSize size)
     : modes_(modes),
-      screen_(terminalSize(screenDescriptor).rows, terminalSize(screenDescriptor).columns),
+      screen_(size.rows, size.columns),
       display_(screenDescriptor, screen_.rows(), screen_.columns(), charset) {
   if (!modes_) return;
   keyboard_.emplace(STDIN_FILENO, static_cast<std::uint8_t>(modes_->saved().c_cc[VERASE]), charset);

@@ -11,6 +11,7 @@
 #include "platform/Keyboard.h"
 #include "platform/TerminalDisplay.h"
 #include "platform/TerminalModes.h"
+#include "platform/TerminalSize.h"
 
 namespace qroot::platform {
 
@@ -37,7 +38,8 @@ class TerminalConsole final : public console::TerminalSide {
   void restore() override;
 
  private:
-  TerminalConsole(int screenDescriptor, const std::optional<TerminalModes>& modes, const std::string& charset);
+  TerminalConsole(int screenDescriptor, const std::optional<TerminalModes>& modes, const std::string& charset,
+                  TerminalSize size);
 
   std::optional<TerminalModes> modes_;
   console::ScreenModel screen_;
