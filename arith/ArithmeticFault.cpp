@@ -9,15 +9,12 @@ ErrorCode errorCodeFor(ArithmeticFault fault) {
     case ArithmeticFault::StackUnderflow:
     case ArithmeticFault::StackOverflow:
     case ArithmeticFault::Unsupported:
-    case ArithmeticFault::Inexact:
-      return ErrorCode::IllegalFunctionCall;
-    case ArithmeticFault::DivisionByZero:
-      return ErrorCode::DivisionByZero;
+    case ArithmeticFault::Inexact: return ErrorCode::IllegalFunctionCall;
+    case ArithmeticFault::DivisionByZero: return ErrorCode::DivisionByZero;
     case ArithmeticFault::IntegerOutOfRange:
     case ArithmeticFault::InvalidOperation:
     case ArithmeticFault::Overflow:
-    case ArithmeticFault::Underflow:
-      return ErrorCode::Overflow;
+    case ArithmeticFault::Underflow: return ErrorCode::Overflow;
   }
   return ErrorCode::IllegalFunctionCall;
 }

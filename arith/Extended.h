@@ -47,6 +47,7 @@ struct Extended {
 };
 
 // The NaN that a masked invalid operation produces ("indefinite").
-inline constexpr Extended indefiniteNaN = Extended::fromParts(true, Extended::maxExponent, 0xC000000000000000u);
+inline constexpr Extended indefiniteNaN =
+    Extended::fromParts(true, Extended::maxExponent, 0xC000000000000000u);
 
 }  // namespace qroot

@@ -64,8 +64,9 @@ Approximation exp2m1Slow(Extended x, int fractionWords) {
   for (std::size_t i = 0; i < wScaled.words.size(); ++i) {
     std::uint64_t carry = 0;
     for (std::size_t j = 0; j < s.words.size(); ++j) {
-      const UInt128 p = add128(add128(multiply64To128(wScaled.words[i], s.words[j]), UInt128{0, result.words[i + j]}),
-                               UInt128{0, carry});
+      const UInt128 p =
+          add128(add128(multiply64To128(wScaled.words[i], s.words[j]), UInt128{0, result.words[i + j]}),
+                 UInt128{0, carry});
       result.words[i + j] = p.lo;
       carry = p.hi;
     }
@@ -206,8 +207,8 @@ Exp2m1Fast exp2m1FastApproximation(Extended x) {
 }
 
 std::optional<Extended> exp2m1Fast(Extended x, ExceptionFlags& flags) {
-  return approximate(x, [&flags](bool negative, const auto& words, std::int32_t scale, std::uint64_t errorUnits,
-                                 std::int32_t errorShift) {
+  return approximate(x, [&flags](bool negative, const auto& words, std::int32_t scale,
+                                 std::uint64_t errorUnits, std::int32_t errorShift) {
     return roundApproximation(negative, words, scale, errorUnits, errorShift, flags);
   });
 }
@@ -226,7 +227,8 @@ Extended exp2m1(Extended x, ExceptionFlags& flags) {
     // beyond, the operation has no defined result, and it is refused as invalid.
     if (n.exponent == 0 && n.significand == Extended::integerBit) {
       flags = static_cast<ExceptionFlags>(flags | flag::precision);
-      return Extended::fromParts(x.sign(), static_cast<std::uint16_t>(Extended::exponentBias - (x.sign() ? 1 : 0)),
+      return Extended::fromParts(x.sign(),
+                                 static_cast<std::uint16_t>(Extended::exponentBias - (x.sign() ? 1 : 0)),
                                  Extended::integerBit);
     }
     flags = static_cast<ExceptionFlags>(flags | flag::invalid);

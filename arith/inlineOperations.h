@@ -19,14 +19,16 @@ namespace qroot::arith {
 // The product of two normalised significands, with the biased exponents of
 // their values, rounded once.
 inline Extended multiplySignificands(bool sign, std::int32_t exponentA, std::uint64_t significandA,
-                                     std::int32_t exponentB, std::uint64_t significandB, ExceptionFlags& flags) {
+                                     std::int32_t exponentB, std::uint64_t significandB,
+                                     ExceptionFlags& flags) {
   const UInt128 product = multiply64To128(significandA, significandB);
   // The product of two significands in [2^63, 2^64) lies in [2^126, 2^128).
   // Normalised by a shift of 0 or 1, without a branch.
   const std::uint64_t shift = 1 - (product.hi >> 63);
   const std::uint64_t hi = (product.hi << shift) | ((product.lo >> 63) & shift);
   const std::uint64_t lo = product.lo << shift;
-  const std::int32_t exponent = exponentA + exponentB - Extended::exponentBias + 1 - static_cast<std::int32_t>(shift);
+  const std::int32_t exponent =
+      exponentA + exponentB - Extended::exponentBias + 1 - static_cast<std::int32_t>(shift);
   return roundPack(sign, exponent, hi, lo, flags);
 }
 
@@ -45,7 +47,8 @@ inline std::uint64_t storeNormalInline(const NarrowFormat& format, Extended valu
 }
 
 inline std::uint64_t storeBinary64Inline(Extended value, ExceptionFlags& flags) {
-  if (value.isNormal()) [[likely]] return storeNormalInline(binary64Format, value, flags);
+  if (value.isNormal()) [[likely]]
+    return storeNormalInline(binary64Format, value, flags);
   return storeBinary64(value, flags);
 }
 
@@ -66,7 +69,8 @@ inline Extended loadNormalBinary64Inline(std::uint64_t bits) {
 
 inline Extended loadBinary64Inline(std::uint64_t bits, ExceptionFlags& flags) {
   const auto exponent = static_cast<std::uint32_t>((bits >> 52) & 0x7FFu);
-  if (exponent - 1 < 0x7FEu) [[likely]] return loadNormalBinary64Inline(bits);
+  if (exponent - 1 < 0x7FEu) [[likely]]
+    return loadNormalBinary64Inline(bits);
   return loadBinary64(bits, flags);
 }
 
@@ -77,7 +81,8 @@ inline Extended loadBinary64Inline(std::uint64_t bits, ExceptionFlags& flags) {
 // that can only happen when bits 38..11 of the significand are all zeros or
 // all ones, and those values take the two roundings.
 inline Single storeSingleThroughBinary64Inline(Extended value, ExceptionFlags& flags) {
-  const std::int32_t exponent = value.biasedExponent() - Extended::exponentBias + binary32Format.exponentBias();
+  const std::int32_t exponent =
+      value.biasedExponent() - Extended::exponentBias + binary32Format.exponentBias();
   const std::uint64_t significand = value.significand;
   // In 1..253 a carry out of the significand still leaves a normal number.
   if (static_cast<std::uint32_t>(exponent - 1) < 253u && (significand & Extended::integerBit) != 0 &&
@@ -86,8 +91,8 @@ inline Single storeSingleThroughBinary64Inline(Extended value, ExceptionFlags& f
     flags |= rest != 0 ? flag::precision : ExceptionFlags{0};
     const std::uint64_t increment = (rest >> 63) & (static_cast<std::uint64_t>((rest << 1) != 0) | kept);
     const std::uint64_t exponentField = static_cast<std::uint64_t>(exponent - 1);
-    return Single{static_cast<std::uint32_t>((value.sign() ? std::uint64_t{1} << 31 : 0) + (exponentField << 23) +
-                                             kept + increment)};
+    return Single{static_cast<std::uint32_t>((value.sign() ? std::uint64_t{1} << 31 : 0) +
+                                             (exponentField << 23) + kept + increment)};
   }
   return storeSingleInline(loadBinary64Inline(storeBinary64Inline(value, flags), flags), flags);
 }

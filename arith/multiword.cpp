@@ -14,7 +14,9 @@ std::size_t size(const Multiword& a) { return a.words.size(); }
 
 }  // namespace
 
-Multiword zero(int fractionWords) { return Multiword{std::vector<std::uint64_t>(static_cast<std::size_t>(fractionWords) + 1, 0)}; }
+Multiword zero(int fractionWords) {
+  return Multiword{std::vector<std::uint64_t>(static_cast<std::size_t>(fractionWords) + 1, 0)};
+}
 
 Multiword fromInteger(std::uint64_t value, int fractionWords) {
   Multiword a = zero(fractionWords);
@@ -77,8 +79,8 @@ Multiword multiply(const Multiword& a, const Multiword& b) {
   for (std::size_t i = 0; i < n; ++i) {
     std::uint64_t carry = 0;
     for (std::size_t j = 0; j < n; ++j) {
-      const UInt128 p = add128(add128(multiply64To128(a.words[i], b.words[j]), UInt128{0, full[i + j]}),
-                               UInt128{0, carry});
+      const UInt128 p =
+          add128(add128(multiply64To128(a.words[i], b.words[j]), UInt128{0, full[i + j]}), UInt128{0, carry});
       full[i + j] = p.lo;
       carry = p.hi;
     }

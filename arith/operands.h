@@ -15,7 +15,8 @@
 #if defined(__clang__)
 #define QROOT_UNPREDICTABLE(condition) __builtin_unpredictable(condition)
 #elif defined(__GNUC__)
-#define QROOT_UNPREDICTABLE(condition) __builtin_expect_with_probability(static_cast<bool>(condition), true, 0.5)
+#define QROOT_UNPREDICTABLE(condition) \
+  __builtin_expect_with_probability(static_cast<bool>(condition), true, 0.5)
 #else
 #define QROOT_UNPREDICTABLE(condition) (condition)
 #endif

@@ -14,19 +14,19 @@ namespace qroot::arith {
 
 // Loads (exact; a denormal source raises denormal, a signaling NaN is quieted
 // with invalid).
-Extended loadSingle(Single value, ExceptionFlags& flags);            // FLD m32
-Extended loadBinary64(std::uint64_t bits, ExceptionFlags& flags);     // FLD m64
+Extended loadSingle(Single value, ExceptionFlags& flags);          // FLD m32
+Extended loadBinary64(std::uint64_t bits, ExceptionFlags& flags);  // FLD m64
 
 // Stores, rounding to the destination format.
-Single storeSingle(Extended value, ExceptionFlags& flags);            // FST m32
-std::uint64_t storeBinary64(Extended value, ExceptionFlags& flags);   // FST m64
+Single storeSingle(Extended value, ExceptionFlags& flags);           // FST m32
+std::uint64_t storeBinary64(Extended value, ExceptionFlags& flags);  // FST m64
 
-Extended add(Extended a, Extended b, ExceptionFlags& flags);          // a + b
-Extended subtract(Extended a, Extended b, ExceptionFlags& flags);     // a - b
-Extended multiply(Extended a, Extended b, ExceptionFlags& flags);     // a * b
-Extended divide(Extended a, Extended b, ExceptionFlags& flags);       // a / b
-Extended negate(Extended a);                                          // FCHS: exact, no flags
-Extended squareRoot(Extended a, ExceptionFlags& flags);               // FSQRT
+Extended add(Extended a, Extended b, ExceptionFlags& flags);       // a + b
+Extended subtract(Extended a, Extended b, ExceptionFlags& flags);  // a - b
+Extended multiply(Extended a, Extended b, ExceptionFlags& flags);  // a * b
+Extended divide(Extended a, Extended b, ExceptionFlags& flags);    // a / b
+Extended negate(Extended a);                                       // FCHS: exact, no flags
+Extended squareRoot(Extended a, ExceptionFlags& flags);            // FSQRT
 
 enum class Relation { Less, Equal, Greater, Unordered };
 // FCOM: exact; +0 equals -0; any NaN operand raises invalid and gives Unordered.

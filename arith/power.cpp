@@ -38,21 +38,24 @@ struct IntegerAndFraction {
 };
 IntegerAndFraction splitAtUnits(Extended t) {
   const int e = t.biasedExponent() - Extended::exponentBias;  // -16382 <= e <= 14
-  if (e < -1) return {0, t};                                    // |t| < 1/2: n = 0, f = t
-  const int shift = 63 - e;                                     // 49 <= shift <= 64
+  if (e < -1) return {0, t};                                  // |t| < 1/2: n = 0, f = t
+  const int shift = 63 - e;                                   // 49 <= shift <= 64
   const std::uint64_t integerPart = shift == 64 ? 0 : t.significand >> shift;
-  const std::uint64_t fraction = shift == 64 ? t.significand : t.significand & ((std::uint64_t{1} << shift) - 1);
+  const std::uint64_t fraction =
+      shift == 64 ? t.significand : t.significand & ((std::uint64_t{1} << shift) - 1);
   const std::uint64_t half = std::uint64_t{1} << (shift - 1);
   const bool roundUp = fraction > half || (fraction == half && (integerPart & 1u) != 0);
   const std::int32_t magnitude = static_cast<std::int32_t>(integerPart + (roundUp ? 1u : 0u));
   const std::int32_t n = t.sign() ? -magnitude : magnitude;
   // f = (fraction - (roundUp ? 2^shift : 0)) * 2^(e - 63), with the sign of t
   // flipped when t was rounded away from zero.
-  const std::uint64_t fMagnitude = roundUp ? (shift == 64 ? 0 - fraction : (std::uint64_t{1} << shift) - fraction) : fraction;
+  const std::uint64_t fMagnitude =
+      roundUp ? (shift == 64 ? 0 - fraction : (std::uint64_t{1} << shift) - fraction) : fraction;
   if (fMagnitude == 0) return {n, Extended{}};
   const int normalise = countLeadingZeros64(fMagnitude);
-  return {n, Extended::fromParts(t.sign() != roundUp, static_cast<std::uint16_t>(t.biasedExponent() - normalise),
-                                 fMagnitude << normalise)};
+  return {n,
+          Extended::fromParts(t.sign() != roundUp, static_cast<std::uint16_t>(t.biasedExponent() - normalise),
+                              fMagnitude << normalise)};
 }
 
 // Step 5's r = 1 + g for 0 < g < 1, rounded once (as the addition).
@@ -95,8 +98,9 @@ PowerOutcome coreSteps(Extended x, Extended y, ExceptionFlags& flags) {
   // beyond it.
   if (split.n != 0) {
     const std::int32_t e = r.biasedExponent() + split.n;
-    r = e >= 1 && e < Extended::maxExponent ? Extended::fromParts(false, static_cast<std::uint16_t>(e), r.significand)
-                                            : scaleByPowerOfTwo(r, split.n, flags);
+    r = e >= 1 && e < Extended::maxExponent
+            ? Extended::fromParts(false, static_cast<std::uint16_t>(e), r.significand)
+            : scaleByPowerOfTwo(r, split.n, flags);
   }
   // 8.
   if (negateResult) r = negate(r);
@@ -158,8 +162,7 @@ Extended power(Extended base, Extended exponent) {
       if ((faults & arith::flag::overflow) != 0) raiseError(ErrorCode::Overflow);
       break;
     case arith::PowerCondition::None:
-    case arith::PowerCondition::Underflow:
-      break;
+    case arith::PowerCondition::Underflow: break;
   }
   return outcome.value;
 }

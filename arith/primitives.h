@@ -35,7 +35,10 @@ constexpr int countLeadingZeros64(std::uint64_t a) {
   return __builtin_clzll(a);
 #else
   int n = 0;
-  while ((a & 0x8000000000000000u) == 0) { a <<= 1; ++n; }
+  while ((a & 0x8000000000000000u) == 0) {
+    a <<= 1;
+    ++n;
+  }
   return n;
 #endif
 }

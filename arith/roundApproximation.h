@@ -29,8 +29,9 @@ std::optional<Extended> roundApproximation(bool sign, const std::uint64_t* words
 // The same for the fast paths' few words, kept in registers: N words, and
 // 0 <= errorShift < 64 * N.
 template <std::size_t N>
-std::optional<Extended> roundApproximation(bool sign, const std::array<std::uint64_t, N>& words, std::int32_t scale,
-                                           std::uint64_t errorUnits, std::int32_t errorShift, ExceptionFlags& flags) {
+std::optional<Extended> roundApproximation(bool sign, const std::array<std::uint64_t, N>& words,
+                                           std::int32_t scale, std::uint64_t errorUnits,
+                                           std::int32_t errorShift, ExceptionFlags& flags) {
   // lo and hi, one word wider than the approximation.
   std::array<std::uint64_t, N + 1> lo{}, hi{};
   const std::size_t first = static_cast<std::size_t>(errorShift / 64);
@@ -54,7 +55,8 @@ std::optional<Extended> roundApproximation(bool sign, const std::array<std::uint
     const int base = static_cast<int>(64 * i) + 64;
     if (length == 0 && lo[i] != 0) length = base - countLeadingZeros64(lo[i]);
     if (hiLength == 0 && hi[i] != 0) hiLength = base - countLeadingZeros64(hi[i]);
-    if (differenceLength == 0 && (lo[i] ^ hi[i]) != 0) differenceLength = base - countLeadingZeros64(lo[i] ^ hi[i]);
+    if (differenceLength == 0 && (lo[i] ^ hi[i]) != 0)
+      differenceLength = base - countLeadingZeros64(lo[i] ^ hi[i]);
   }
   if (length == 0 || hiLength != length) return std::nullopt;
   const std::int32_t e = length - 1 + scale;
@@ -68,7 +70,8 @@ std::optional<Extended> roundApproximation(bool sign, const std::array<std::uint
     const int index = from >= 0 ? from / 64 : -1;
     const int shift = from - 64 * index;
     const std::uint64_t low = index >= 0 ? lo[static_cast<std::size_t>(index)] : 0;
-    const std::uint64_t high = static_cast<std::size_t>(index + 1) <= N ? lo[static_cast<std::size_t>(index + 1)] : 0;
+    const std::uint64_t high =
+        static_cast<std::size_t>(index) + 1 <= N ? lo[static_cast<std::size_t>(index) + 1] : 0;
     return shift == 0 ? low : (low >> shift) | (high << (64 - shift));
   };
   return roundPack(sign, e + Extended::exponentBias, bitsAt(length - 64), bitsAt(length - 128) | 1u, flags);

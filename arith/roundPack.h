@@ -32,7 +32,8 @@ Extended roundPackBeyondNormal(bool sign, std::int32_t exponent, std::uint64_t s
 inline Extended roundPack(bool sign, std::int32_t exponent, std::uint64_t significand, std::uint64_t extra,
                           ExceptionFlags& flags) {
   // In 1..0x7FFD a carry out of the significand still leaves a normal number.
-  if (static_cast<std::uint32_t>(exponent - 1) >= 0x7FFDu || (significand & Extended::integerBit) == 0) [[unlikely]] {
+  if (static_cast<std::uint32_t>(exponent - 1) >= 0x7FFDu || (significand & Extended::integerBit) == 0)
+      [[unlikely]] {
     return roundPackBeyondNormal(sign, exponent, significand, extra, flags);
   }
   // Branch-free on the common path: the half-unit bit, and above it any
@@ -88,8 +89,8 @@ inline std::uint64_t roundPackNarrow(const NarrowFormat& format, bool sign, std:
   // kept carries the hidden bit, so the exponent field is laid down one lower;
   // a carry out of the significand moves it up by itself.
   const std::uint64_t exponentField = static_cast<std::uint64_t>(exponent - 1);
-  return (sign ? std::uint64_t{1} << format.signPosition() : 0) +
-         (exponentField << (format.precision - 1)) + kept + increment;
+  return (sign ? std::uint64_t{1} << format.signPosition() : 0) + (exponentField << (format.precision - 1)) +
+         kept + increment;
 }
 
 }  // namespace qroot::arith

@@ -5,8 +5,8 @@
 
 namespace qroot::arith {
 
-Unpacked unpack(Extended x) {
-  const Normalised n = normalise(x);
+Unpacked unpack(Extended finiteNonZero) {
+  const Normalised n = normalise(finiteNonZero);
   return Unpacked{n.significand, n.exponent - Extended::exponentBias};
 }
 
@@ -28,7 +28,10 @@ UInt128 fixedFraction(const Approximation& value, int fractionBits) {
     const std::int32_t bit = from + k;
     if (bit < 0 || bit >= static_cast<std::int32_t>(64 * value.words.size())) continue;
     const std::uint64_t b = (value.words[static_cast<std::size_t>(bit) / 64] >> (bit % 64)) & 1u;
-    if (k < 64) r.lo |= b << k; else r.hi |= b << (k - 64);
+    if (k < 64)
+      r.lo |= b << k;
+    else
+      r.hi |= b << (k - 64);
   }
   return r;
 }

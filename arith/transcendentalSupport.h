@@ -25,7 +25,6 @@ Unpacked unpack(Extended finiteNonZero);
 std::optional<Extended> nanOperand(Extended a, ExceptionFlags& flags);
 std::optional<Extended> nanOperands(Extended a, Extended b, ExceptionFlags& flags);
 
-
 // floor(|value| * 2^fractionBits) mod 2^128.
 UInt128 fixedFraction(const Approximation& value, int fractionBits);
 UInt128 fixedFraction(const multiword::Multiword& value, int fractionBits);

@@ -5,6 +5,7 @@
 
 namespace qroot::arith {
 
+// clang-format off
 constinit const Log2Tables log2Tables = {
     // t
     {{
@@ -552,7 +553,9 @@ constinit const Log2Tables log2Tables = {
         0x1A61762A7ADED93Fu,
     }},
 };
+// clang-format on
 
+// clang-format off
 constinit const Exp2Tables exp2Tables = {
     // up
     {{
@@ -1099,5 +1102,6 @@ constinit const Exp2Tables exp2Tables = {
         0x6B99159FD5u,
     }},
 };
+// clang-format on
 
 }  // namespace qroot::arith

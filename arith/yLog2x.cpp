@@ -48,7 +48,8 @@ Approximation log2Slow(Extended x, int fractionWords) {
   const bool below1 = halve;  // m / 2 < 1, m >= 1
   const std::uint64_t difference = halve ? 0 - n.significand : n.significand - Extended::integerBit;
   // (A + B) / 2 as integer part and one fraction bit.
-  const UInt128 sum = add128(UInt128{0, n.significand}, halve ? UInt128{1, 0} : UInt128{0, Extended::integerBit});
+  const UInt128 sum =
+      add128(UInt128{0, n.significand}, halve ? UInt128{1, 0} : UInt128{0, Extended::integerBit});
   Multiword halfSum = multiword::zero(f);
   halfSum.words.back() = (sum.hi << 63) | (sum.lo >> 1);
   halfSum.words[static_cast<std::size_t>(f) - 1] = (sum.lo & 1u) << 63;
@@ -129,7 +130,6 @@ Extended yLog2xSlow(Extended y, Extended x, ExceptionFlags& flags) {
 // 2^19.2 units. We state 2^20 units (2^-107): relatively 2^-84 even for the
 // Singles nearest 1, where |log2(x)| > 2^-23.
 
-
 Log2Fast log2Fast(Extended x) {
   const Log2Tables& tables = log2Tables;
   const Unpacked nx = unpack(x);
@@ -141,7 +141,9 @@ Log2Fast log2Fast(Extended x) {
   // The 64-bit tail H_6, then the 128-bit steps down to H_1.
   const std::uint64_t r64 = r.hi, r2 = multiplyHigh64(r64, r64), r4 = multiplyHigh64(r2, r2),
                       r8 = multiplyHigh64(r4, r4);
-  const auto tailPair = [&](std::size_t k) { return tables.tail[k] - multiplyHigh64(r64, tables.tail[k + 1]); };
+  const auto tailPair = [&](std::size_t k) {
+    return tables.tail[k] - multiplyHigh64(r64, tables.tail[k + 1]);
+  };
   const std::uint64_t tail = tailPair(6) + multiplyHigh64(r2, tailPair(8)) +
                              multiplyHigh64(r4, tailPair(10) + multiplyHigh64(r2, tailPair(12))) +
                              multiplyHigh64(r8, tables.tail[14]);
@@ -199,7 +201,8 @@ Extended yTimesInteger(Extended y, std::int32_t k, ExceptionFlags& flags) {
   const UInt128 p = multiply64To128(ny.significand, static_cast<std::uint64_t>(k < 0 ? -k : k));
   const int shift = countLeadingZeros64(p.hi);
   const UInt128 normalised = shiftLeft128(p, shift);
-  return roundPack(sign, ny.exponent + Extended::exponentBias + 64 - shift, normalised.hi, normalised.lo, flags);
+  return roundPack(sign, ny.exponent + Extended::exponentBias + 64 - shift, normalised.hi, normalised.lo,
+                   flags);
 }
 
 }  // namespace
@@ -210,7 +213,9 @@ Extended yLog2x(Extended y, Extended x, ExceptionFlags& flags) {
     flags = static_cast<ExceptionFlags>(flags | flag::invalid);
     return indefiniteNaN;
   };
-  const auto infinity = [](bool sign) { return Extended::fromParts(sign, Extended::maxExponent, Extended::integerBit); };
+  const auto infinity = [](bool sign) {
+    return Extended::fromParts(sign, Extended::maxExponent, Extended::integerBit);
+  };
   const bool yZero = y.isZero(), yInfinite = y.isInfinity();
   // Invalid operations and the division by zero of log2(0) come before the
   // denormal-operand flag, as on the x87.
@@ -235,7 +240,8 @@ Extended yLog2x(Extended y, Extended x, ExceptionFlags& flags) {
     // The unit reports y * k as inexact even when it is exact, and so also
     // reports underflow when the result lies below the normal range.
     const Extended r = yTimesInteger(y, nx.exponent, flags);
-    flags = static_cast<ExceptionFlags>(flags | flag::precision | (r.biasedExponent() == 0 ? flag::underflow : 0));
+    flags = static_cast<ExceptionFlags>(flags | flag::precision |
+                                        (r.biasedExponent() == 0 ? flag::underflow : 0));
     return r;
   }
   ExceptionFlags attempt = 0;

@@ -96,30 +96,30 @@ Extended hardwarePower(Extended base, Extended exponent) {
   __asm__ volatile(
       "fnstcw %[saved]\n\t"
       "fldcw %[cw]\n\t"
-      "fldt %[y]\n\t"              // y
-      "fldt %[x]\n\t"              // |x| y
+      "fldt %[y]\n\t"  // y
+      "fldt %[x]\n\t"  // |x| y
       "fabs\n\t"
-      "fyl2x\n\t"                  // t
-      "fld %%st(0)\n\t"            // t t
-      "frndint\n\t"                // n t
-      "fxch\n\t"                   // t n
-      "fsub %%st(1), %%st\n\t"     // f n
-      "fld %%st(0)\n\t"            // f f n
-      "fabs\n\t"                   // |f| f n
-      "f2xm1\n\t"                  // g f n
+      "fyl2x\n\t"               // t
+      "fld %%st(0)\n\t"         // t t
+      "frndint\n\t"             // n t
+      "fxch\n\t"                // t n
+      "fsub %%st(1), %%st\n\t"  // f n
+      "fld %%st(0)\n\t"         // f f n
+      "fabs\n\t"                // |f| f n
+      "f2xm1\n\t"               // g f n
       "fld1\n\t"
-      "faddp\n\t"                  // r f n
-      "fxch\n\t"                   // f r n
+      "faddp\n\t"  // r f n
+      "fxch\n\t"   // f r n
       "ftst\n\t"
       "fnstsw %%ax\n\t"
-      "fstp %%st(0)\n\t"           // r n
-      "testw $0x0100, %%ax\n\t"    // C0: f below 0
+      "fstp %%st(0)\n\t"         // r n
+      "testw $0x0100, %%ax\n\t"  // C0: f below 0
       "jz 1f\n\t"
-      "fld1\n\t"                   // 1 r n
-      "fdiv %%st(1), %%st\n\t"     // 1/r r n
-      "fstp %%st(1)\n\t"           // 1/r n
+      "fld1\n\t"                // 1 r n
+      "fdiv %%st(1), %%st\n\t"  // 1/r r n
+      "fstp %%st(1)\n\t"        // 1/r n
       "1:\n\t"
-      "fscale\n\t"                 // r*2^n n
+      "fscale\n\t"  // r*2^n n
       "fstp %%st(1)\n\t"
       "fstpt %[r]\n\t"
       "fldcw %[saved]\n\t"

@@ -71,7 +71,7 @@ void BM_BytesPerTypedCharacter(benchmark::State& state) {
     bytes += qroot.readUntil("7").size();
     ++characters;
     if (characters % 200 == 0) {  // stay well inside the line's 255 characters
-      qroot.type("\x15");  // Ctrl-U erases the line
+      qroot.type("\x15");         // Ctrl-U erases the line
       state.PauseTiming();
       qroot.readUntil("", 20);
       state.ResumeTiming();

@@ -20,9 +20,7 @@ void ConsoleOutput::writeChar(std::uint8_t byte) {
   }
   switch (byte) {
     case carriageReturn:
-    case lineFeed:
-      newLine();
-      return;
+    case lineFeed: newLine(); return;
     case verticalTab:
     case formFeed:
       devices_.writeStandardOutput(byte);
@@ -32,9 +30,7 @@ void ConsoleOutput::writeChar(std::uint8_t byte) {
       devices_.writeStandardOutput(byte);
       streamColumn_ = ((streamColumn_ - 1) / 8 + 1) * 8 + 1;
       return;
-    default:
-      devices_.writeStandardOutput(byte);
-      ++streamColumn_;
+    default: devices_.writeStandardOutput(byte); ++streamColumn_;
   }
 }
 

@@ -35,7 +35,10 @@ class ConsoleOutput {
   // ScreenMode with the screen in `screen`, which `view` shows on the terminal
   // that standard output is.
   ConsoleOutput(ConsoleDevices& devices, ScreenModel& screen, ScreenView& view)
-      : devices_(devices), routing_(OutputRouting::ScreenMode), lineWidth_(screen.columns()), screen_(&screen),
+      : devices_(devices),
+        routing_(OutputRouting::ScreenMode),
+        lineWidth_(screen.columns()),
+        screen_(&screen),
         view_(&view) {}
 
   OutputRouting routing() const { return routing_; }

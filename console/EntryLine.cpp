@@ -9,7 +9,8 @@ namespace qroot::console {
 bool EntryLine::putGroup(const std::uint8_t* group, std::size_t count) {
   const std::size_t newLength = insertMode_ ? length_ + count : std::max(length_, editPosition_ + count);
   if (newLength > capacity) return false;
-  if (insertMode_) std::memmove(bytes_ + editPosition_ + count, bytes_ + editPosition_, length_ - editPosition_);
+  if (insertMode_)
+    std::memmove(bytes_ + editPosition_ + count, bytes_ + editPosition_, length_ - editPosition_);
   std::memcpy(bytes_ + editPosition_, group, count);
   length_ = newLength;
   editPosition_ += count;

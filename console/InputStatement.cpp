@@ -41,7 +41,8 @@ bool InputStatement::acceptLine(Text line, const InputDescriptor& descriptor) {
       scanned = scanNumber(line, place);
     } catch (const RaisedError& error) {
       output_.newLine();
-      if (const auto text = messageText(static_cast<MessageId>(message::errorGroup + static_cast<int>(error.code))))
+      if (const auto text =
+              messageText(static_cast<MessageId>(message::errorGroup + static_cast<int>(error.code))))
         output_.writeText(*text);
       refuse();
       return false;

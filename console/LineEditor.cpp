@@ -12,38 +12,38 @@ namespace {
 // The key table for the control codes 0 to 31, as bytes of redirected input
 // and as the control keys of the keyboard.
 constexpr std::array<KeyAction, 32> controlKeys = {
-    KeyAction::Character,  // 0: entered as 254 (keyForByte)
-    KeyAction::Character,  // 1 Ctrl-A
-    KeyAction::WordLeft,   // 2 Ctrl-B
-    KeyAction::Break,      // 3 Ctrl-C
-    KeyAction::Character,  // 4 Ctrl-D
-    KeyAction::EraseToEnd, // 5 Ctrl-E
-    KeyAction::WordRight,  // 6 Ctrl-F
-    KeyAction::Beep,       // 7 Ctrl-G
-    KeyAction::Backspace,  // 8 Ctrl-H
-    KeyAction::Tab,        // 9 Ctrl-I
-    KeyAction::LineFeed,   // 10 Ctrl-J
-    KeyAction::Home,       // 11 Ctrl-K
-    KeyAction::Beep,       // 12 Ctrl-L
-    KeyAction::Enter,      // 13 Ctrl-M
-    KeyAction::End,        // 14 Ctrl-N
-    KeyAction::Character,  // 15 Ctrl-O
-    KeyAction::Character,  // 16 Ctrl-P
-    KeyAction::Character,  // 17 Ctrl-Q
-    KeyAction::Insert,     // 18 Ctrl-R
-    KeyAction::Character,  // 19 Ctrl-S
-    KeyAction::KeyLine,    // 20 Ctrl-T
-    KeyAction::EraseLine,  // 21 Ctrl-U
-    KeyAction::Character,  // 22 Ctrl-V
-    KeyAction::Character,  // 23 Ctrl-W
-    KeyAction::Character,  // 24 Ctrl-X
-    KeyAction::Character,  // 25 Ctrl-Y
-    KeyAction::Character,  // 26 Ctrl-Z
-    KeyAction::EraseLine,  // 27 Esc
-    KeyAction::Right,      // 28 Ctrl-backslash
-    KeyAction::Left,       // 29 Ctrl-]
-    KeyAction::Beep,       // 30 Ctrl-^
-    KeyAction::Beep,       // 31 Ctrl-_
+    KeyAction::Character,   // 0: entered as 254 (keyForByte)
+    KeyAction::Character,   // 1 Ctrl-A
+    KeyAction::WordLeft,    // 2 Ctrl-B
+    KeyAction::Break,       // 3 Ctrl-C
+    KeyAction::Character,   // 4 Ctrl-D
+    KeyAction::EraseToEnd,  // 5 Ctrl-E
+    KeyAction::WordRight,   // 6 Ctrl-F
+    KeyAction::Beep,        // 7 Ctrl-G
+    KeyAction::Backspace,   // 8 Ctrl-H
+    KeyAction::Tab,         // 9 Ctrl-I
+    KeyAction::LineFeed,    // 10 Ctrl-J
+    KeyAction::Home,        // 11 Ctrl-K
+    KeyAction::Beep,        // 12 Ctrl-L
+    KeyAction::Enter,       // 13 Ctrl-M
+    KeyAction::End,         // 14 Ctrl-N
+    KeyAction::Character,   // 15 Ctrl-O
+    KeyAction::Character,   // 16 Ctrl-P
+    KeyAction::Character,   // 17 Ctrl-Q
+    KeyAction::Insert,      // 18 Ctrl-R
+    KeyAction::Character,   // 19 Ctrl-S
+    KeyAction::KeyLine,     // 20 Ctrl-T
+    KeyAction::EraseLine,   // 21 Ctrl-U
+    KeyAction::Character,   // 22 Ctrl-V
+    KeyAction::Character,   // 23 Ctrl-W
+    KeyAction::Character,   // 24 Ctrl-X
+    KeyAction::Character,   // 25 Ctrl-Y
+    KeyAction::Character,   // 26 Ctrl-Z
+    KeyAction::EraseLine,   // 27 Esc
+    KeyAction::Right,       // 28 Ctrl-backslash
+    KeyAction::Left,        // 29 Ctrl-]
+    KeyAction::Beep,        // 30 Ctrl-^
+    KeyAction::Beep,        // 31 Ctrl-_
 };
 
 // The keys that switch insert mode off before they act.
@@ -59,10 +59,8 @@ constexpr bool resetsInsertMode(KeyAction action) {
     case KeyAction::WordLeft:
     case KeyAction::WordRight:
     case KeyAction::LineFeed:
-    case KeyAction::Break:
-      return true;
-    default:
-      return false;
+    case KeyAction::Break: return true;
+    default: return false;
   }
 }
 
@@ -117,32 +115,21 @@ class Entry {
   bool act(const Key& key) {
     if (resetsInsertMode(key.action)) line_.resetInsertMode();
     switch (key.action) {
-      case KeyAction::Enter:
-        return false;
+      case KeyAction::Enter: return false;
       case KeyAction::Backspace:
         change(line_.editPosition() > 0 ? line_.editPosition() - 1 : 0, [&] { line_.backspace(); });
         break;
-      case KeyAction::Delete:
-        change(line_.editPosition(), [&] { line_.deleteAtEditPlace(); });
-        break;
+      case KeyAction::Delete: change(line_.editPosition(), [&] { line_.deleteAtEditPlace(); }); break;
       case KeyAction::Tab: {
         const std::size_t count = 8 - line_.editPosition() % 8;
         const std::uint8_t blanks[8] = {blank, blank, blank, blank, blank, blank, blank, blank};
         put(blanks, count);
         break;
       }
-      case KeyAction::EraseLine:
-        change(0, [&] { line_.eraseLine(); });
-        break;
-      case KeyAction::EraseToEnd:
-        change(line_.editPosition(), [&] { line_.eraseToEnd(); });
-        break;
-      case KeyAction::Insert:
-        line_.switchInsertMode();
-        break;
-      case KeyAction::Left:
-        move([&] { line_.moveLeft(); });
-        break;
+      case KeyAction::EraseLine: change(0, [&] { line_.eraseLine(); }); break;
+      case KeyAction::EraseToEnd: change(line_.editPosition(), [&] { line_.eraseToEnd(); }); break;
+      case KeyAction::Insert: line_.switchInsertMode(); break;
+      case KeyAction::Left: move([&] { line_.moveLeft(); }); break;
       case KeyAction::Right:
         if (line_.editPosition() == line_.length()) {
           const std::uint8_t appended = blank;
@@ -151,37 +138,18 @@ class Entry {
           move([&] { line_.moveRight(); });
         }
         break;
-      case KeyAction::Home:
-        move([&] { line_.moveHome(); });
-        break;
-      case KeyAction::End:
-        move([&] { line_.moveEnd(); });
-        break;
-      case KeyAction::WordLeft:
-        move([&] { line_.wordLeft(); });
-        break;
-      case KeyAction::WordRight:
-        move([&] { line_.wordRight(); });
-        break;
-      case KeyAction::KeyLine:
-        display_.switchKeyLine();
-        break;
-      case KeyAction::Beep:
-        output_.beep();
-        break;
-      case KeyAction::Break:
-        move([&] { line_.moveEnd(); });
-        throw BreakKeyPressed{};
-      case KeyAction::EndOfInput:
-        move([&] { line_.moveEnd(); });
-        raiseError(ErrorCode::InputPastEndOfFile);
-      case KeyAction::DeviceError:
-        move([&] { line_.moveEnd(); });
-        raiseError(key.error);
+      case KeyAction::Home: move([&] { line_.moveHome(); }); break;
+      case KeyAction::End: move([&] { line_.moveEnd(); }); break;
+      case KeyAction::WordLeft: move([&] { line_.wordLeft(); }); break;
+      case KeyAction::WordRight: move([&] { line_.wordRight(); }); break;
+      case KeyAction::KeyLine: display_.switchKeyLine(); break;
+      case KeyAction::Beep: output_.beep(); break;
+      case KeyAction::Break: move([&] { line_.moveEnd(); }); throw BreakKeyPressed{};
+      case KeyAction::EndOfInput: move([&] { line_.moveEnd(); }); raiseError(ErrorCode::InputPastEndOfFile);
+      case KeyAction::DeviceError: move([&] { line_.moveEnd(); }); raiseError(key.error);
       case KeyAction::Character:
       case KeyAction::LineFeed:
-      case KeyAction::Nothing:
-        break;
+      case KeyAction::Nothing: break;
     }
     return true;
   }
@@ -206,12 +174,9 @@ Key keyForByte(std::uint8_t byte) {
 Key RedirectedKeys::nextKey() {
   const InputByte input = devices_.readStandardInput();
   switch (input.kind) {
-    case InputByte::Kind::Byte:
-      return keyForByte(input.byte);
-    case InputByte::Kind::End:
-      return {KeyAction::EndOfInput};
-    case InputByte::Kind::DeviceError:
-      break;
+    case InputByte::Kind::Byte: return keyForByte(input.byte);
+    case InputByte::Kind::End: return {KeyAction::EndOfInput};
+    case InputByte::Kind::DeviceError: break;
   }
   return {KeyAction::DeviceError, 0, input.error};
 }

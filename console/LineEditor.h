@@ -14,14 +14,14 @@ namespace qroot::console {
 
 // What a key does, from the line editor's key table.
 enum class KeyAction : std::uint8_t {
-  Character,    // an ordinary character, `code` is its byte
+  Character,  // an ordinary character, `code` is its byte
   Enter,
   Backspace,
   Delete,
   Tab,
-  EraseLine,    // Esc, Ctrl-U
-  EraseToEnd,   // Ctrl-End, Ctrl-E
-  Insert,       // Ins, Ctrl-R
+  EraseLine,   // Esc, Ctrl-U
+  EraseToEnd,  // Ctrl-End, Ctrl-E
+  Insert,      // Ins, Ctrl-R
   Left,
   Right,
   Home,

@@ -22,7 +22,9 @@ void printItem(ConsoleOutput& output, Text text, PrintSeparator separator) {
 
 }  // namespace
 
-void printText(ConsoleOutput& output, Text text, PrintSeparator separator) { printItem(output, text, separator); }
+void printText(ConsoleOutput& output, Text text, PrintSeparator separator) {
+  printItem(output, text, separator);
+}
 
 void printSingle(ConsoleOutput& output, Single value, PrintSeparator separator) {
   const NumberText number = formatSingle(value);

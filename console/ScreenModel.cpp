@@ -27,7 +27,8 @@ void ScreenModel::startAt(ConsoleCursor found) {
 }
 
 bool ScreenModel::isControl(std::uint8_t byte) {
-  return byte == bell || (byte >= tab && byte <= carriageReturn) || (byte >= cursorRight && byte <= cursorDown);
+  return byte == bell || (byte >= tab && byte <= carriageReturn) ||
+         (byte >= cursorRight && byte <= cursorDown);
 }
 
 void ScreenModel::beforeOutput() {
@@ -47,15 +48,9 @@ void ScreenModel::writeChar(std::uint8_t byte) {
       while ((cursor_.column - 1) % 8 != 0);
       return;
     case lineFeed:
-    case carriageReturn:
-      newLine();
-      return;
-    case verticalTab:
-      cursor_ = {1, 1};
-      return;
-    case formFeed:
-      clearScreen();
-      return;
+    case carriageReturn: newLine(); return;
+    case verticalTab: cursor_ = {1, 1}; return;
+    case formFeed: clearScreen(); return;
     case cursorRight:
       if (cursor_.column < columns_) {
         ++cursor_.column;
@@ -78,8 +73,7 @@ void ScreenModel::writeChar(std::uint8_t byte) {
     case cursorDown:
       if (cursor_.row < bottom) ++cursor_.row;
       return;
-    default:
-      store(byte);
+    default: store(byte);
   }
 }
 
@@ -136,7 +130,8 @@ void ScreenModel::drawKeyLine() {
     int count = 0;
     for (int k = key; k > 0; k /= 10) digits[count++] = static_cast<char>('0' + k % 10);
     for (int i = 0; i < count; ++i) {
-      cells_[index(rows_, (key - 1) * 8 + 1 + i)] = Cell{static_cast<std::uint8_t>(digits[count - 1 - i]), textAttribute};
+      cells_[index(rows_, (key - 1) * 8 + 1 + i)] =
+          Cell{static_cast<std::uint8_t>(digits[count - 1 - i]), textAttribute};
     }
   }
 }

@@ -59,7 +59,8 @@ class ScreenModel {
 
  private:
   std::size_t index(int row, int column) const {
-    return static_cast<std::size_t>((row - 1) * columns_ + (column - 1));
+    return static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(columns_) +
+           static_cast<std::size_t>(column - 1);
   }
   void beforeOutput();
   void store(std::uint8_t character);

@@ -26,6 +26,7 @@ struct PowersOfTen {
   PowerOfTenSteps negative;
 };
 
+// clang-format off
 inline constexpr PowersOfTen powersOfTen = {
   // 10^k
   {
@@ -84,5 +85,6 @@ inline constexpr PowersOfTen powersOfTen = {
     },
   },
 };
+// clang-format on
 
 }  // namespace qroot::console

@@ -100,7 +100,8 @@ struct Line {
   template <std::size_t count>
   std::uint64_t loadWhole(std::size_t place) const {
     if constexpr (std::endian::native == std::endian::little) {
-      std::conditional_t<count == 8, std::uint64_t, std::conditional_t<count == 4, std::uint32_t, std::uint16_t>>
+      std::conditional_t<count == 8, std::uint64_t,
+                         std::conditional_t<count == 4, std::uint32_t, std::uint16_t>>
           word = 0;
       std::memcpy(&word, bytes + place, sizeof word);
       return word;
@@ -180,7 +181,8 @@ constexpr bool isExponentLetter(unsigned char c) { return c == 'E' || c == 'e' |
 // Reads a run of digits from `place` a word at a time: counts them, counts
 // the leading zeros while no significant digit has come, and keeps up to 18
 // significant digits. Returns the place after the run.
-[[gnu::always_inline]] inline std::size_t readDigitRun(const Line& line, std::size_t place, NumberScan& scan) {
+[[gnu::always_inline]] inline std::size_t readDigitRun(const Line& line, std::size_t place,
+                                                       NumberScan& scan) {
   for (;;) {
     const std::uint64_t word = line.wordAt(place);
     const int length = digitRunLength(word);
@@ -277,7 +279,8 @@ bool readPlainDecimal(const Line& line, std::size_t& place, NumberScan& scan) {
     ++p;
     if (p < end && (*p == '+' || *p == '-')) exponentNegative = *p++ == '-';
     const unsigned char* const first = p;
-    for (; p < end && isDigit(*p); ++p) exponentDigits = exponentDigits * 10u + static_cast<unsigned>(*p - '0');
+    for (; p < end && isDigit(*p); ++p)
+      exponentDigits = exponentDigits * 10u + static_cast<unsigned>(*p - '0');
     if (p - first > 4) return false;
   }
   if (p < end && isDecimalBlank(*p)) return false;
@@ -427,8 +430,9 @@ std::uint64_t scaleDecimal(const NumberScan& scan, bool& reachesLimit) {
   if (sixtyFours != 0) v = arith::multiplyInline(v, steps.sixtyFours[sixtyFours - 1], flags);
 
   // Both are positive and finite: compare exponent, then significand.
-  reachesLimit = v.biasedExponent() > binary64Limit.biasedExponent() ||
-                 (v.biasedExponent() == binary64Limit.biasedExponent() && v.significand >= binary64Limit.significand);
+  reachesLimit =
+      v.biasedExponent() > binary64Limit.biasedExponent() ||
+      (v.biasedExponent() == binary64Limit.biasedExponent() && v.significand >= binary64Limit.significand);
   return reachesLimit ? 0 : arith::storeBinary64Inline(v, flags);
 }
 
@@ -525,7 +529,8 @@ unsigned radixDigitValue(unsigned char c) {
   if (place < line.size && isTypeSuffix(line.at(place))) {
     const unsigned char suffix = line.at(place++);
     bool fits = true;
-    if (suffix == '%') fits = !beyond32Bits && (sixteenBits || (digitRead && value >= -32768 && value <= 32767));
+    if (suffix == '%')
+      fits = !beyond32Bits && (sixteenBits || (digitRead && value >= -32768 && value <= 32767));
     if (suffix == '&') fits = !beyond32Bits && digitRead;
     if (!fits) raiseError(ErrorCode::TypeMismatch);
   }
@@ -545,7 +550,8 @@ ScanResult scanNumber(std::string_view text, std::size_t start) {
   // Spaces, tabs and line feeds before the field (not carriage returns, which
   // only a decimal number skips).
   std::size_t place = start < line.size ? start : line.size;
-  while (place < line.size && (line.at(place) == ' ' || line.at(place) == '\t' || line.at(place) == '\n')) ++place;
+  while (place < line.size && (line.at(place) == ' ' || line.at(place) == '\t' || line.at(place) == '\n'))
+    ++place;
   if (place < line.size && line.at(place) == '&') return scanRadix(line, place + 1);
 
   // The common case whole here, in few registers: a short decimal number

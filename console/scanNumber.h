@@ -12,9 +12,9 @@ namespace qroot::console {
 
 struct ScanResult {
   Single value;
-  std::size_t stop;  // the place after the number, at most line.size()
+  std::size_t stop;  // the place after the number, at most text.size()
 };
 
-ScanResult scanNumber(std::string_view line, std::size_t start);
+ScanResult scanNumber(std::string_view text, std::size_t start);
 
 }  // namespace qroot::console

@@ -105,9 +105,7 @@ std::optional<Key> KeyDecoder::feed(std::uint8_t byte) {
         return key(KeyAction::Nothing);
       }
       return std::nullopt;
-    case State::Ss3:
-      state_ = State::Ground;
-      return ss3Key(byte);
+    case State::Ss3: state_ = State::Ground; return ss3Key(byte);
   }
   return std::nullopt;
 }
@@ -116,14 +114,10 @@ std::optional<Key> KeyDecoder::expire() {
   const State was = state_;
   state_ = State::Ground;
   switch (was) {
-    case State::Ground:
-      return std::nullopt;
-    case State::Escape:
-      return key(KeyAction::EraseLine, escape);
-    case State::Ss3:
-      return key(KeyAction::Beep);  // Esc O alone: Alt-O
-    case State::Csi:
-      break;
+    case State::Ground: return std::nullopt;
+    case State::Escape: return key(KeyAction::EraseLine, escape);
+    case State::Ss3: return key(KeyAction::Beep);  // Esc O alone: Alt-O
+    case State::Csi: break;
   }
   return key(KeyAction::Nothing);
 }
@@ -135,23 +129,16 @@ Key KeyDecoder::csiKey(std::uint8_t final) const {
   const bool withCtrl = ctrl(p.modifier);
   switch (final) {
     case 'A':
-    case 'B':
-      return key(KeyAction::Beep);  // Up, Down
-    case 'C':
-      return withCtrl ? key(KeyAction::WordRight) : key(KeyAction::Right);
-    case 'D':
-      return withCtrl ? key(KeyAction::WordLeft) : key(KeyAction::Left);
-    case 'H':
-      return withCtrl ? key(KeyAction::Beep) : key(KeyAction::Home);
-    case 'F':
-      return withCtrl ? key(KeyAction::EraseToEnd) : key(KeyAction::End);
-    case 'Z':
-      return key(KeyAction::Beep);  // Shift-Tab
+    case 'B': return key(KeyAction::Beep);  // Up, Down
+    case 'C': return withCtrl ? key(KeyAction::WordRight) : key(KeyAction::Right);
+    case 'D': return withCtrl ? key(KeyAction::WordLeft) : key(KeyAction::Left);
+    case 'H': return withCtrl ? key(KeyAction::Beep) : key(KeyAction::Home);
+    case 'F': return withCtrl ? key(KeyAction::EraseToEnd) : key(KeyAction::End);
+    case 'Z': return key(KeyAction::Beep);  // Shift-Tab
     case 'P':
     case 'Q':
     case 'R':
-    case 'S':
-      return functionKey(p.modifier);  // F1 to F4 with a modifier: Esc [ 1 ; m P
+    case 'S': return functionKey(p.modifier);  // F1 to F4 with a modifier: Esc [ 1 ; m P
     case '~':
     case '^':  // rxvt: the Ctrl forms end in ^
     case '$':  // rxvt: the Shift forms end in $
@@ -159,20 +146,14 @@ Key KeyDecoder::csiKey(std::uint8_t final) const {
       const bool rxvtCtrl = final == '^' || withCtrl;
       switch (p.first) {
         case 1:
-        case 7:
-          return rxvtCtrl ? key(KeyAction::Beep) : key(KeyAction::Home);
+        case 7: return rxvtCtrl ? key(KeyAction::Beep) : key(KeyAction::Home);
         case 4:
-        case 8:
-          return rxvtCtrl ? key(KeyAction::EraseToEnd) : key(KeyAction::End);
-        case 2:
-          return key(KeyAction::Insert);
-        case 3:
-          return key(KeyAction::Delete);
+        case 8: return rxvtCtrl ? key(KeyAction::EraseToEnd) : key(KeyAction::End);
+        case 2: return key(KeyAction::Insert);
+        case 3: return key(KeyAction::Delete);
         case 5:
-        case 6:
-          return key(KeyAction::Beep);  // PgUp, PgDn and their Ctrl forms
-        default:
-          break;
+        case 6: return key(KeyAction::Beep);  // PgUp, PgDn and their Ctrl forms
+        default: break;
       }
       if (const int f = functionKeyOfTilde(p.first); f != 0) {
         return final == '~' ? functionKey(p.modifier) : key(KeyAction::Beep);
@@ -180,35 +161,25 @@ Key KeyDecoder::csiKey(std::uint8_t final) const {
       if (p.first >= 25 && p.first <= 34) return key(KeyAction::Beep);  // rxvt's Shift-F3 to Shift-F12
       return key(KeyAction::Nothing);
     }
-    default:
-      return key(KeyAction::Nothing);
+    default: return key(KeyAction::Nothing);
   }
 }
 
 Key KeyDecoder::ss3Key(std::uint8_t final) const {
   switch (final) {
     case 'A':
-    case 'B':
-      return key(KeyAction::Beep);
-    case 'C':
-      return key(KeyAction::Right);
-    case 'D':
-      return key(KeyAction::Left);
-    case 'c':
-      return key(KeyAction::WordRight);  // rxvt's Ctrl-Right
-    case 'd':
-      return key(KeyAction::WordLeft);   // rxvt's Ctrl-Left
-    case 'H':
-      return key(KeyAction::Home);
-    case 'F':
-      return key(KeyAction::End);
+    case 'B': return key(KeyAction::Beep);
+    case 'C': return key(KeyAction::Right);
+    case 'D': return key(KeyAction::Left);
+    case 'c': return key(KeyAction::WordRight);  // rxvt's Ctrl-Right
+    case 'd': return key(KeyAction::WordLeft);   // rxvt's Ctrl-Left
+    case 'H': return key(KeyAction::Home);
+    case 'F': return key(KeyAction::End);
     case 'P':
     case 'Q':
     case 'R':
-    case 'S':
-      return functionKey(1);
-    default:
-      return key(KeyAction::Nothing);
+    case 'S': return functionKey(1);
+    default: return key(KeyAction::Nothing);
   }
 }
 

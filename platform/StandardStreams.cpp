@@ -44,19 +44,14 @@ bool isConsole(int descriptor) { return ::isatty(descriptor) == 1; }
 
 ErrorCode deviceErrorFor(int errorNumber) {
   switch (errorNumber) {
-    case EBADF:   // descriptor 0 not open
+    case EBADF:  // descriptor 0 not open
     case ENXIO:
-    case ENODEV:
-      return ErrorCode::DeviceUnavailable;
+    case ENODEV: return ErrorCode::DeviceUnavailable;
     case EACCES:
-    case EPERM:
-      return ErrorCode::PermissionDenied;
-    case ETIMEDOUT:
-      return ErrorCode::DeviceTimeout;
-    case ENOMEDIUM:
-      return ErrorCode::DiskNotReady;
-    case EMEDIUMTYPE:
-      return ErrorCode::DiskMediaError;
+    case EPERM: return ErrorCode::PermissionDenied;
+    case ETIMEDOUT: return ErrorCode::DeviceTimeout;
+    case ENOMEDIUM: return ErrorCode::DiskNotReady;
+    case EMEDIUMTYPE: return ErrorCode::DiskMediaError;
     default:  // EIO, EISDIR (a directory as input) and anything else
       return ErrorCode::DeviceIOError;
   }

@@ -22,7 +22,8 @@ std::string localeCharset() {
 
 }  // namespace
 
-std::unique_ptr<TerminalConsole> TerminalConsole::open(bool standardOutputIsConsole, bool standardInputIsConsole) {
+std::unique_ptr<TerminalConsole> TerminalConsole::open(bool standardOutputIsConsole,
+                                                       bool standardInputIsConsole) {
   if (!standardOutputIsConsole && !standardInputIsConsole) return nullptr;
   const int screenDescriptor = standardOutputIsConsole ? STDOUT_FILENO : STDIN_FILENO;
   std::optional<TerminalModes> modes;
@@ -49,7 +50,8 @@ TerminalConsole::TerminalConsole(int screenDescriptor, const std::optional<Termi
   });
   // What was typed before the switch went through the terminal's line discipline.
   int typedAhead = 0;
-  if ((modes_->saved().c_iflag & ICRNL) != 0 && ::ioctl(STDIN_FILENO, FIONREAD, &typedAhead) == 0 && typedAhead > 0)
+  if ((modes_->saved().c_iflag & ICRNL) != 0 && ::ioctl(STDIN_FILENO, FIONREAD, &typedAhead) == 0 &&
+      typedAhead > 0)
     keyboard_->typedAheadUnderLineModes(static_cast<std::size_t>(typedAhead));
 }
 

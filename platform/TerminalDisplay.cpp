@@ -24,6 +24,7 @@
 //
 // and the cells' glyphs. No other control code is sent: no cell byte reaches
 // the terminal as one, and in 8-bit charsets no byte 0x80 to 0x9F is sent.
+// In the strings ESC is \x1b, or \033 where a hex digit follows it.
 #include "platform/TerminalDisplay.h"
 
 #include <errno.h>
@@ -71,8 +72,8 @@ std::string utf8(char32_t code) {
 // The glyph in a charset that iconv knows; empty when it has none.
 std::string throughIconv(iconv_t convert, char32_t code) {
   const auto c = static_cast<std::uint32_t>(code);
-  char in[4] = {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8 & 0xFF), static_cast<char>(c >> 16 & 0xFF),
-                static_cast<char>(c >> 24)};
+  char in[4] = {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8 & 0xFF),
+                static_cast<char>(c >> 16 & 0xFF), static_cast<char>(c >> 24)};
   char out[16];
   char* inPointer = in;
   char* outPointer = out;
@@ -175,16 +176,18 @@ void TerminalDisplay::scrollViewport(int lines) {
   }
   defaultColours();  // the rows scrolled in take the current colours
   moveTo(bottom, 1);
-  for (int i = 0; i < lines; ++i) out_ += "\x1b" "D";
+  for (int i = 0; i < lines; ++i) out_ += "\033D";
   frameDraws_ = true;
-  const auto rowStart = [&](int row) { return shown_.begin() + (row - 1) * columns_; };
+  const auto rowStart = [&](int row) { return shown_.begin() + std::ptrdiff_t{row - 1} * columns_; };
   std::copy(rowStart(1 + lines), rowStart(rows_), rowStart(1));
   std::fill(rowStart(rows_ - lines), rowStart(rows_), console::Cell{' ', 7});
 }
 
 void TerminalDisplay::drawRow(const console::ScreenModel& screen, int row) {
-  console::Cell* shown = &shown_[static_cast<std::size_t>((row - 1) * columns_)];
-  const auto differs = [&](int column) { return everythingUnknown_ || !(screen.cell(row, column) == shown[column - 1]); };
+  console::Cell* shown = &shown_[static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(columns_)];
+  const auto differs = [&](int column) {
+    return everythingUnknown_ || !(screen.cell(row, column) == shown[column - 1]);
+  };
   // Trailing blanks are erased rather than written.
   int blanksFrom = columns_ + 1;
   while (blanksFrom > 1 && screen.cell(row, blanksFrom - 1) == console::Cell{' ', 7}) --blanksFrom;
@@ -280,7 +283,7 @@ void TerminalDisplay::forgetEverything() {
 
 void TerminalDisplay::restore() {
   if (scrollRegionSet_) {
-    out_ += "\x1b" "7" "\x1b[r" "\x1b" "8";
+    out_ += "\0337\x1b[r\0338";
     scrollRegionSet_ = false;
   }
   if (cursorShape_ != 0) {

@@ -44,7 +44,7 @@ class TerminalDisplay {
   void restore();
   // Every reset of restore, whatever the display changed: for a signal that
   // ends the run, where the display's state cannot be asked.
-  static constexpr std::string_view fullRestore = "\x1b" "7" "\x1b[r" "\x1b" "8" "\x1b[0 q" "\x1b[?25h" "\x1b[?7h";
+  static constexpr std::string_view fullRestore = "\0337\x1b[r\0338\x1b[0 q\x1b[?25h\x1b[?7h";
 
   // The bytes that show a cell byte (its glyph in the charset, or a stand-in).
   const std::string& glyphBytes(std::uint8_t character) const { return glyphs_[character]; }
@@ -76,7 +76,7 @@ class TerminalDisplay {
   std::optional<bool> cursorVisible_;
   bool wantVisible_ = true;
   bool frameDraws_ = false;  // the frame being built writes or erases cells
-  int cursorShape_ = 0;  // 0: the terminal's default, as at start
+  int cursorShape_ = 0;      // 0: the terminal's default, as at start
   std::string out_;
 };
 

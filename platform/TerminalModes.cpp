@@ -20,8 +20,9 @@ int setModes(int descriptor, const termios& modes) {
 bool sameKeyModes(const termios& a, const termios& b) {
   constexpr tcflag_t inputFlags = IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP;
   constexpr tcflag_t localFlags = ECHO | ICANON | ISIG | IEXTEN;
-  return (a.c_iflag & inputFlags) == (b.c_iflag & inputFlags) && (a.c_lflag & localFlags) == (b.c_lflag & localFlags) &&
-         a.c_cc[VMIN] == b.c_cc[VMIN] && a.c_cc[VTIME] == b.c_cc[VTIME];
+  return (a.c_iflag & inputFlags) == (b.c_iflag & inputFlags) &&
+         (a.c_lflag & localFlags) == (b.c_lflag & localFlags) && a.c_cc[VMIN] == b.c_cc[VMIN] &&
+         a.c_cc[VTIME] == b.c_cc[VTIME];
 }
 
 }  // namespace

@@ -78,7 +78,8 @@ std::optional<std::uint8_t> TypedCharacters::throughIconv(std::uint8_t byte) {
   pending_.clear();
   iconv(toUnicode_, nullptr, nullptr, nullptr, nullptr);
   if (!converted) return std::nullopt;
-  const char32_t glyph = char32_t{out[0]} | char32_t{out[1]} << 8 | char32_t{out[2]} << 16 | char32_t{out[3]} << 24;
+  const char32_t glyph =
+      char32_t{out[0]} | char32_t{out[1]} << 8 | char32_t{out[2]} << 16 | char32_t{out[3]} << 24;
   return cp866ByteOf(glyph);
 }
 

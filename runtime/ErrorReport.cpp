@@ -13,7 +13,8 @@ namespace {
 
 void writeHex4(console::ConsoleOutput& output, std::uint16_t value) {
   constexpr char digits[] = "0123456789ABCDEF";
-  for (int shift = 12; shift >= 0; shift -= 4) output.writeSystem(static_cast<std::uint8_t>(digits[(value >> shift) & 0xF]));
+  for (int shift = 12; shift >= 0; shift -= 4)
+    output.writeSystem(static_cast<std::uint8_t>(digits[(value >> shift) & 0xF]));
 }
 
 }  // namespace

@@ -66,8 +66,8 @@ Program& program() { return *running; }
 
 [[noreturn]] void endProgram() { finishProgram(EndKind::NormalEnd); }
 
-int runProgram(console::ConsoleDevices& devices, bool standardOutputIsConsole, console::TerminalSide* terminal,
-               const char* const* environment) {
+int runProgram(console::ConsoleDevices& devices, bool standardOutputIsConsole,
+               console::TerminalSide* terminal, const char* const* environment) {
   std::optional<console::ConsoleOutput> output;
   if (standardOutputIsConsole && terminal != nullptr) {
     output.emplace(devices, terminal->screen(), *terminal);
@@ -82,10 +82,12 @@ int runProgram(console::ConsoleDevices& devices, bool standardOutputIsConsole, c
   console::NoEntryDisplay noDisplay;
   std::optional<console::ScreenEntryDisplay> screenDisplay;
   if (terminal != nullptr) screenDisplay.emplace(terminal->screen(), *terminal);
-  console::EntryDisplay& display = screenDisplay ? static_cast<console::EntryDisplay&>(*screenDisplay) : noDisplay;
+  console::EntryDisplay& display =
+      screenDisplay ? static_cast<console::EntryDisplay&>(*screenDisplay) : noDisplay;
   console::InputStatement inputStatement(*output, keys, display);
-  Program state{*output, keys, keyboard != nullptr ? InputRouting::KeyboardInput : InputRouting::RedirectedInput,
-                terminal, inputStatement};
+  Program state{*output, keys,
+                keyboard != nullptr ? InputRouting::KeyboardInput : InputRouting::RedirectedInput, terminal,
+                inputStatement};
   running = &state;
   solverPosition = 0;
 

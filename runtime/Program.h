@@ -30,7 +30,7 @@ Program& program();
 // console's terminal when standard output or input is the console (standard
 // input is then KeyboardInput exactly when the terminal has a keyboard).
 // Returns the exit code.
-int runProgram(console::ConsoleDevices& devices, bool standardOutputIsConsole, console::TerminalSide* terminal,
-               const char* const* environment);
+int runProgram(console::ConsoleDevices& devices, bool standardOutputIsConsole,
+               console::TerminalSide* terminal, const char* const* environment);
 
 }  // namespace qroot

@@ -11,9 +11,9 @@
 
 namespace qroot {
 
+using arith::Relation;
 using console::oneSingleNoQuestionMark;
 using console::PrintSeparator;
-using arith::Relation;
 inline constexpr PrintSeparator Semicolon = PrintSeparator::Semicolon;
 inline constexpr PrintSeparator LineEnd = PrintSeparator::LineEnd;
 

@@ -30,9 +30,7 @@ TEST(ArithmeticFault, EachFlagSetRaisesTheCodeOfItsFirstFault) {
   }
 }
 
-TEST(ArithmeticSettings, AreTheControlWordOfTheProgram) {
-  EXPECT_EQ(programSettings.controlWord(), 0x1332);
-}
+TEST(ArithmeticSettings, AreTheControlWordOfTheProgram) { EXPECT_EQ(programSettings.controlWord(), 0x1332); }
 
 ErrorCode raisedBy(void (*action)()) {
   try {

@@ -71,21 +71,11 @@ class OperandGenerator {
   std::uint64_t normalSignificand() {
     std::uint64_t s = 0;
     switch (below(6)) {
-      case 0:
-        s = ~std::uint64_t{0} << below(64);
-        break;  // ones, then zeros
-      case 1:
-        s = ~std::uint64_t{0} >> below(64);
-        break;  // zeros, then ones
-      case 2:
-        s = std::uint64_t{1} << below(64);
-        break;  // a single bit
-      case 3:
-        s = (~std::uint64_t{0} << below(64)) ^ (std::uint64_t{1} << below(64));
-        break;
-      default:
-        s = bits();
-        break;
+      case 0: s = ~std::uint64_t{0} << below(64); break;  // ones, then zeros
+      case 1: s = ~std::uint64_t{0} >> below(64); break;  // zeros, then ones
+      case 2: s = std::uint64_t{1} << below(64); break;   // a single bit
+      case 3: s = (~std::uint64_t{0} << below(64)) ^ (std::uint64_t{1} << below(64)); break;
+      default: s = bits(); break;
     }
     return s | Extended::integerBit;
   }
@@ -103,19 +93,14 @@ class OperandGenerator {
     const std::uint16_t sign = below(2) != 0 ? 0x8000u : 0u;
     switch (below(8)) {
       case 0:
-      case 1:
-        return fromTables();
+      case 1: return fromTables();
       case 2:
       case 3:
         return Extended{normalSignificand(), static_cast<std::uint16_t>(sign | (0x3FFF - 40 + below(80)))};
-      case 4:
-        return Extended{normalSignificand(), static_cast<std::uint16_t>(sign | (1 + below(0x7FFE)))};
-      case 5:
-        return Extended{normalSignificand() >> below(64), sign};  // denormal or pseudo-denormal
-      case 6:
-        return Extended{normalSignificand(), static_cast<std::uint16_t>(sign | below(80))};
-      default:
-        return Extended{bits(), static_cast<std::uint16_t>(bits())};
+      case 4: return Extended{normalSignificand(), static_cast<std::uint16_t>(sign | (1 + below(0x7FFE)))};
+      case 5: return Extended{normalSignificand() >> below(64), sign};  // denormal or pseudo-denormal
+      case 6: return Extended{normalSignificand(), static_cast<std::uint16_t>(sign | below(80))};
+      default: return Extended{bits(), static_cast<std::uint16_t>(bits())};
     }
   }
 
@@ -132,17 +117,10 @@ class OperandGenerator {
                                                                                 : exponent);
     std::uint64_t sig = a.significand;
     switch (below(4)) {
-      case 0:
-        break;
-      case 1:
-        sig += below(16) - 8;
-        break;
-      case 2:
-        sig ^= std::uint64_t{1} << below(64);
-        break;
-      default:
-        sig = normalSignificand();
-        break;
+      case 0: break;
+      case 1: sig += below(16) - 8; break;
+      case 2: sig ^= std::uint64_t{1} << below(64); break;
+      default: sig = normalSignificand(); break;
     }
     if (a.biasedExponent() != 0 && biased != 0) sig |= Extended::integerBit;
     return Extended{sig, static_cast<std::uint16_t>(biased | (below(2) != 0 ? 0x8000u : 0u))};

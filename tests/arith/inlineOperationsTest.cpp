@@ -56,12 +56,14 @@ TEST(InlineOperations, SingleThroughBinary64NearTheSingleHalfWayPoint) {
       // and around the Single's normal range.
       const std::uint64_t band = generator.below(2) == 0 ? 0 : std::uint64_t{0x0FFFFFFF} << 11;
       const std::uint64_t noise = generator.bits() & ((std::uint64_t{1} << 11) - 1);
-      const std::uint64_t sig = (generator.normalSignificand() & ~((std::uint64_t{1} << 39) - 1)) | band | noise;
+      const std::uint64_t sig =
+          (generator.normalSignificand() & ~((std::uint64_t{1} << 39) - 1)) | band | noise;
       const auto exponent = static_cast<std::uint16_t>(0x3FFF - 130 + generator.below(260));
       value = Extended{sig, static_cast<std::uint16_t>(exponent | (generator.below(2) != 0 ? 0x8000u : 0u))};
     }
     ExceptionFlags expectedFlags = 0, flags = 0;
-    const Single expected = storeSingle(loadBinary64(storeBinary64(value, expectedFlags), expectedFlags), expectedFlags);
+    const Single expected =
+        storeSingle(loadBinary64(storeBinary64(value, expectedFlags), expectedFlags), expectedFlags);
     const Single actual = storeSingleThroughBinary64Inline(value, flags);
     if (!(expected == actual && flags == expectedFlags)) {
       ++failures;

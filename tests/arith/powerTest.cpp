@@ -26,11 +26,13 @@ constexpr Extended integer(bool sign, std::uint64_t n) {
   return make(sign, static_cast<std::uint16_t>(Extended::exponentBias + 63 - shift), n << shift);
 }
 constexpr Extended positiveZero = make(false, 0, 0), negativeZero = make(true, 0, 0);
-constexpr Extended positiveInfinity = make(false, 0x7FFF, one64), negativeInfinity = make(true, 0x7FFF, one64);
+constexpr Extended positiveInfinity = make(false, 0x7FFF, one64),
+                   negativeInfinity = make(true, 0x7FFF, one64);
 constexpr Extended one = integer(false, 1), two = integer(false, 2), minusTwo = integer(true, 2);
 constexpr Extended half = make(false, 0x3FFE, one64), minusHalf = make(true, 0x3FFE, one64);
 constexpr Extended denormal = make(false, 0, 1), pseudoDenormal = make(false, 0, one64);
-constexpr Extended quietNaN = make(false, 0x7FFF, 0xC000000000000001u), unnormal = make(false, 0x4001, 0x4000000000000000u);
+constexpr Extended quietNaN = make(false, 0x7FFF, 0xC000000000000001u),
+                   unnormal = make(false, 0x4001, 0x4000000000000000u);
 
 Extended fromFloat(float value) {
   ExceptionFlags flags = 0;
@@ -130,10 +132,11 @@ TEST(Power, EdgeCasesExactBits) {
 TEST(Power, CoreStepsMatchTheStepByStepReference) {
   // Operands that take every branch of the steps: f above and below 0, n = 0,
   // results scaled into the denormals, and the reciprocal of step 6.
-  const Extended bases[] = {integer(false, 5), integer(false, 3), fromFloat(0.7f), fromFloat(1.0001f),
-                            fromFloat(0.9999f), fromFloat(3.4e38f), fromFloat(1.4e-45f), make(false, 0x3FFF, 0xB504F333F9DE6484u)};
-  const Extended exponents[] = {two, one, minusTwo, half, fromFloat(-0.3f), integer(false, 100), fromFloat(40.5f),
-                                fromFloat(-200.25f)};
+  const Extended bases[] = {
+      integer(false, 5),  integer(false, 3),  fromFloat(0.7f),     fromFloat(1.0001f),
+      fromFloat(0.9999f), fromFloat(3.4e38f), fromFloat(1.4e-45f), make(false, 0x3FFF, 0xB504F333F9DE6484u)};
+  const Extended exponents[] = {
+      two, one, minusTwo, half, fromFloat(-0.3f), integer(false, 100), fromFloat(40.5f), fromFloat(-200.25f)};
   for (const Extended b : bases) {
     for (const Extended y : exponents) {
       const reference::PowerSteps expected = reference::powerReference(b, y);
@@ -141,11 +144,13 @@ TEST(Power, CoreStepsMatchTheStepByStepReference) {
       ExceptionFlags flags = 0;
       const PowerOutcome o = powerCore(b, y, flags);
       if (expected.tooLarge) {
-        EXPECT_TRUE(o.condition == C::Overflow || o.condition == C::Underflow) << hexText(b) << " ^ " << hexText(y);
+        EXPECT_TRUE(o.condition == C::Overflow || o.condition == C::Underflow)
+            << hexText(b) << " ^ " << hexText(y);
         continue;
       }
-      EXPECT_EQ(o.value, expected.result) << hexText(b) << " ^ " << hexText(y) << ": t " << hexText(expected.t)
-                                          << ", g " << hexText(expected.g) << ", got " << hexText(o.value);
+      EXPECT_EQ(o.value, expected.result)
+          << hexText(b) << " ^ " << hexText(y) << ": t " << hexText(expected.t) << ", g "
+          << hexText(expected.g) << ", got " << hexText(o.value);
     }
   }
 }
@@ -153,9 +158,11 @@ TEST(Power, CoreStepsMatchTheStepByStepReference) {
 TEST(Power, NegativeBases) {
   ExceptionFlags flags = 0;
   const Extended three = integer(false, 3), minusThree = integer(true, 3);
-  const PowerOutcome square = powerCore(minusThree, two, flags), positiveSquare = powerCore(three, two, flags);
+  const PowerOutcome square = powerCore(minusThree, two, flags),
+                     positiveSquare = powerCore(three, two, flags);
   EXPECT_EQ(square.value, positiveSquare.value);
-  const PowerOutcome cube = powerCore(minusThree, three, flags), positiveCube = powerCore(three, three, flags);
+  const PowerOutcome cube = powerCore(minusThree, three, flags),
+                     positiveCube = powerCore(three, three, flags);
   EXPECT_EQ(cube.value, negate(positiveCube.value)) << hexText(cube.value);
   // The integer test reads the exponent's significand: units bit and below.
   struct {
@@ -227,11 +234,11 @@ TEST_P(PowerInTheUnit, SolverDiscriminants) {
     float a, b, c;
     std::uint32_t d;
   } const cases[] = {
-      {1, 5, 6.25f, 0xA2000000u},  // -2^-59
-      {1, 10, 25, 0xA3000000u},    // -2^-57
-      {1, 7, 12.25f, 0x23000000u}, // +2^-57
-      {1, 6, 9, 0x00000000u},      // 0
-      {1, 2, 1, 0x00000000u},      // 0, b a power of two
+      {1, 5, 6.25f, 0xA2000000u},   // -2^-59
+      {1, 10, 25, 0xA3000000u},     // -2^-57
+      {1, 7, 12.25f, 0x23000000u},  // +2^-57
+      {1, 6, 9, 0x00000000u},       // 0
+      {1, 2, 1, 0x00000000u},       // 0, b a power of two
   };
   for (const auto& c : cases) {
     const Extended p = power(fromFloat(c.b), fromFloat(2));
@@ -264,8 +271,8 @@ TEST(Power, SquaresOfAStridedSampleOfSingles) {
     }
     const reference::PowerSteps expected = reference::powerReference(base, exponent);
     ASSERT_TRUE(expected.decided) << hexText(b.bits, 8);
-    ASSERT_EQ(o.value, expected.result) << "b = " << hexText(b.bits, 8) << ": expected " << hexText(expected.result)
-                                        << ", got " << hexText(o.value);
+    ASSERT_EQ(o.value, expected.result) << "b = " << hexText(b.bits, 8) << ": expected "
+                                        << hexText(expected.result) << ", got " << hexText(o.value);
     EXPECT_EQ(o.condition, C::None);
     ++checked;
   }

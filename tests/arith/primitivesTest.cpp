@@ -49,8 +49,17 @@ std::string text(UInt128 a) { return hexText(a.hi, 16) + ":" + hexText(a.lo, 16)
 
 // Words that sit on carries and digit boundaries, then random ones.
 std::vector<std::uint64_t> testWords() {
-  std::vector<std::uint64_t> words = {0, 1, 2, 0xFFFFFFFF, 0x100000000, 0x7FFFFFFFFFFFFFFF, 0x8000000000000000,
-                                      0x8000000000000001, 0xFFFFFFFF00000000, 0xFFFFFFFFFFFFFFFE, 0xFFFFFFFFFFFFFFFF};
+  std::vector<std::uint64_t> words = {0,
+                                      1,
+                                      2,
+                                      0xFFFFFFFF,
+                                      0x100000000,
+                                      0x7FFFFFFFFFFFFFFF,
+                                      0x8000000000000000,
+                                      0x8000000000000001,
+                                      0xFFFFFFFF00000000,
+                                      0xFFFFFFFFFFFFFFFE,
+                                      0xFFFFFFFFFFFFFFFF};
   std::mt19937_64 random(42);
   for (int i = 0; i < 40; ++i) words.push_back(random() >> (random() % 64));
   return words;
@@ -84,7 +93,8 @@ TEST(Primitives, DivideAgainstBigIntegers) {
   for (const std::uint64_t divisor : words) {
     if (divisor == 0) continue;
     // Numerators with hi < divisor: the largest, small ones, and random.
-    std::vector<UInt128> numerators = {{divisor - 1, ~std::uint64_t{0}}, {0, 0}, {0, divisor}, {divisor - 1, 0}};
+    std::vector<UInt128> numerators = {
+        {divisor - 1, ~std::uint64_t{0}}, {0, 0}, {0, divisor}, {divisor - 1, 0}};
     for (int i = 0; i < 50; ++i) numerators.push_back(UInt128{random() % divisor, random()});
     for (const UInt128 n : numerators) {
       Big quotient(n), remainder;
@@ -110,7 +120,8 @@ TEST(Primitives, ShiftsJamTheLostBits) {
       {1000, {0, 1}},
   };
   for (const auto& j : jams) EXPECT_EQ(shiftRightJam128(a, j.count), j.expected) << "count " << j.count;
-  EXPECT_EQ(shiftRightJam128(UInt128{0x8000000000000000, 0}, 64), (UInt128{0, 0x8000000000000000}));  // nothing lost
+  EXPECT_EQ(shiftRightJam128(UInt128{0x8000000000000000, 0}, 64),
+            (UInt128{0, 0x8000000000000000}));  // nothing lost
   EXPECT_EQ(shiftRightJam64(0x8000000000000001, 1), 0x4000000000000001u);
   EXPECT_EQ(shiftRightJam64(0x8000000000000000, 63), 1u);
   EXPECT_EQ(shiftRightJam64(0x8000000000000000, 64), 1u);

@@ -14,8 +14,11 @@ namespace {
 
 using arith::hexText;
 
-constexpr Extended X(std::uint16_t signExponent, std::uint64_t significand) { return Extended{significand, signExponent}; }
-constexpr Extended zero = X(0x0000, 0), one = X(0x3FFF, 0x8000000000000000), minusOne = X(0xBFFF, 0x8000000000000000);
+constexpr Extended X(std::uint16_t signExponent, std::uint64_t significand) {
+  return Extended{significand, signExponent};
+}
+constexpr Extended zero = X(0x0000, 0), one = X(0x3FFF, 0x8000000000000000),
+                   minusOne = X(0xBFFF, 0x8000000000000000);
 constexpr Extended six = X(0x4001, 0xC000000000000000), quietNaN = X(0x7FFF, 0xC000000000000000);
 
 // The code that `action` raises, or 0 if it raises none.
@@ -58,7 +61,8 @@ TEST_F(SolverArithmetic, ValuesPassThroughTheUnit) {
   EXPECT_EQ(store(third).bits, 0x3EAAAAABu);
   EXPECT_EQ(hexText(load(Single{0x00000001})), "3F6A:8000000000000000");  // a denormal loads exactly
   EXPECT_EQ(hexText(-(six - six)), "8000:0000000000000000");
-  EXPECT_EQ(hexText(squareRoot(X(0x4001, 0x8000000000000000)) * six + one), "4002:D000000000000000");  // sqrt(4)*6+1
+  EXPECT_EQ(hexText(squareRoot(X(0x4001, 0x8000000000000000)) * six + one),
+            "4002:D000000000000000");  // sqrt(4)*6+1
   EXPECT_EQ(compare(X(0x8000, 0), zero), arith::Relation::Equal);
   EXPECT_EQ(compare(load(Single{0x3F800000}), one), arith::Relation::Equal);
 }

@@ -25,14 +25,15 @@ Log2Tables computeLog2Tables() {
     if (j == 0) continue;  // c_0 = 1, T_0 = 0
     // c_j = c * 2^-24, a number in (1/2, 1).
     const int shift = countLeadingZeros64(c);
-    const Extended cj =
-        Extended::fromParts(false, static_cast<std::uint16_t>(Extended::exponentBias - 1 - 24 + (64 - shift)),
-                            c << shift);
+    const Extended cj = Extended::fromParts(
+        false, static_cast<std::uint16_t>(Extended::exponentBias - 1 - 24 + (64 - shift)), c << shift);
     t.t[j] = fixedFraction(log2Slow(cj, fractionWords), 127);
   }
   const multiword::Multiword inverseLn2 = multiword::inverseLn2(fractionWords);
-  for (std::uint64_t k = 1; k <= 5; ++k) t.head[k] = fixedFraction(multiword::divideSmall(inverseLn2, k), 127);
-  for (std::uint64_t k = 6; k <= 14; ++k) t.tail[k] = fixedFraction(multiword::divideSmall(inverseLn2, k), 64).lo;
+  for (std::uint64_t k = 1; k <= 5; ++k)
+    t.head[k] = fixedFraction(multiword::divideSmall(inverseLn2, k), 127);
+  for (std::uint64_t k = 6; k <= 14; ++k)
+    t.tail[k] = fixedFraction(multiword::divideSmall(inverseLn2, k), 64).lo;
   return t;
 }
 
@@ -62,7 +63,8 @@ Exp2Tables computeExp2Tables() {
 template <std::size_t N>
 void printWide(const char* name, const std::array<UInt128, N>& entries) {
   std::printf("    // %s\n    {{\n", name);
-  for (const UInt128& e : entries) std::printf("        {0x%016" PRIX64 "u, 0x%016" PRIX64 "u},\n", e.hi, e.lo);
+  for (const UInt128& e : entries)
+    std::printf("        {0x%016" PRIX64 "u, 0x%016" PRIX64 "u},\n", e.hi, e.lo);
   std::printf("    }},\n");
 }
 
@@ -74,11 +76,12 @@ void printWords(const char* name, const std::array<Word, N>& entries) {
 }
 
 void printTables(const Log2Tables& log2, const Exp2Tables& exp2) {
-  std::printf("// The constant tables of y*log2(x) and 2^x - 1, printed by\n"
-              "// tests/arith/transcendentalTablesTest.cpp (QROOT_PRINT_TABLES=1) from the\n"
-              "// slow multiword paths at 192 bits, each entry truncated to its units.\n"
-              "#include \"arith/transcendentalTables.h\"\n\nnamespace qroot::arith {\n\n"
-              "constinit const Log2Tables log2Tables = {\n");
+  std::printf(
+      "// The constant tables of y*log2(x) and 2^x - 1, printed by\n"
+      "// tests/arith/transcendentalTablesTest.cpp (QROOT_PRINT_TABLES=1) from the\n"
+      "// slow multiword paths at 192 bits, each entry truncated to its units.\n"
+      "#include \"arith/transcendentalTables.h\"\n\nnamespace qroot::arith {\n\n"
+      "constinit const Log2Tables log2Tables = {\n");
   printWide("t", log2.t);
   printWords("c", log2.c);
   printWide("head", log2.head);

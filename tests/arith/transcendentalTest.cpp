@@ -24,7 +24,9 @@ constexpr std::uint64_t one64 = Extended::integerBit;
 constexpr Extended make(bool sign, std::uint16_t exponent, std::uint64_t significand) {
   return Extended::fromParts(sign, exponent, significand);
 }
-constexpr Extended power2(int k) { return make(false, static_cast<std::uint16_t>(Extended::exponentBias + k), one64); }
+constexpr Extended power2(int k) {
+  return make(false, static_cast<std::uint16_t>(Extended::exponentBias + k), one64);
+}
 constexpr Extended one = power2(0);
 constexpr Extended maxFinite = make(false, 0x7FFE, ~std::uint64_t{0});
 constexpr Extended minNormal = make(false, 1, one64);
@@ -43,7 +45,8 @@ Extended randomOperand(std::mt19937_64& rng, int spread, bool allowNegative) {
 
 void expectYLog2x(Extended y, Extended x) {
   const reference::Rounded expected = reference::yLog2xReference(y, x);
-  ASSERT_TRUE(expected.decided) << "reference undecided at 256 bits for y " << hexText(y) << ", x " << hexText(x);
+  ASSERT_TRUE(expected.decided) << "reference undecided at 256 bits for y " << hexText(y) << ", x "
+                                << hexText(x);
   ExceptionFlags flags = 0;
   const Extended actual = yLog2x(y, x, flags);
   EXPECT_EQ(actual, expected.value) << "y " << hexText(y) << ", x " << hexText(x) << ": expected "
@@ -55,20 +58,22 @@ void expectExp2m1(Extended x) {
   ASSERT_TRUE(expected.decided) << "reference undecided at 256 bits for x " << hexText(x);
   ExceptionFlags flags = 0;
   const Extended actual = exp2m1(x, flags);
-  EXPECT_EQ(actual, expected.value) << "x " << hexText(x) << ": expected " << hexText(expected.value) << ", got "
-                                    << hexText(actual);
+  EXPECT_EQ(actual, expected.value) << "x " << hexText(x) << ": expected " << hexText(expected.value)
+                                    << ", got " << hexText(actual);
 }
 
 TEST(YLog2x, PowersOfTwoGiveYTimesKRoundedOnce) {
   // y * k is exact in 64 + 15 bits; the rounding of that product is the result.
-  const Extended ys[] = {one, make(false, 0x3FFF, 0xFFFFFFFFFFFFFFFFu), make(true, 0x4005, 0xC90FDAA22168C235u),
-                         make(false, 0x3FBE, 0x8000000000000001u)};
-  const Extended xs[] = {power2(1), power2(-1), power2(3), power2(-16382), minDenormal, power2(16383), power2(-3)};
+  const Extended ys[] = {one, make(false, 0x3FFF, 0xFFFFFFFFFFFFFFFFu),
+                         make(true, 0x4005, 0xC90FDAA22168C235u), make(false, 0x3FBE, 0x8000000000000001u)};
+  const Extended xs[] = {power2(1),   power2(-1),    power2(3), power2(-16382),
+                         minDenormal, power2(16383), power2(-3)};
   for (const Extended y : ys)
     for (const Extended x : xs) expectYLog2x(y, x);
   // 3 * log2(2^-3) = -9 exactly; (2^64 - 1)/2^63 * 16383 rounds.
   ExceptionFlags flags = 0;
-  EXPECT_EQ(yLog2x(make(false, 0x4000, 0xC000000000000000u), power2(-3), flags), make(true, 0x4002, 0x9000000000000000u));
+  EXPECT_EQ(yLog2x(make(false, 0x4000, 0xC000000000000000u), power2(-3), flags),
+            make(true, 0x4002, 0x9000000000000000u));
 }
 
 TEST(YLog2x, OneGivesZeroOfTheSignOfY) {
@@ -90,8 +95,12 @@ TEST(YLog2x, OperandsNearOne) {
 }
 
 TEST(YLog2x, ExtremeOperands) {
-  const Extended xs[] = {maxFinite, minNormal, minDenormal, make(false, 0, 0x7FFFFFFFFFFFFFFFu),
-                         make(false, 0x7FFE, 0xB504F333F9DE6484u), make(false, 0x3FFF, 0xB504F333F9DE6485u)};
+  const Extended xs[] = {maxFinite,
+                         minNormal,
+                         minDenormal,
+                         make(false, 0, 0x7FFFFFFFFFFFFFFFu),
+                         make(false, 0x7FFE, 0xB504F333F9DE6484u),
+                         make(false, 0x3FFF, 0xB504F333F9DE6485u)};
   const Extended ys[] = {one, maxFinite, minNormal, make(true, 0x3FFD, 0xAAAAAAAAAAAAAAABu)};
   for (const Extended y : ys)
     for (const Extended x : xs) expectYLog2x(y, x);
@@ -115,7 +124,8 @@ TEST(YLog2x, RandomOperandsOnBothPaths) {
     if (fast) {
       EXPECT_EQ(*fast, expected.value) << "fast path, y " << hexText(y) << ", x " << hexText(x);
     }
-    EXPECT_EQ(yLog2xSlow(y, x, slowFlags), expected.value) << "slow path, y " << hexText(y) << ", x " << hexText(x);
+    EXPECT_EQ(yLog2xSlow(y, x, slowFlags), expected.value)
+        << "slow path, y " << hexText(y) << ", x " << hexText(x);
   }
 }
 
@@ -132,7 +142,8 @@ TEST(Exp2m1, NearZeroHalfAndOne) {
   std::vector<Extended> xs;
   for (std::uint64_t k = 1; k <= 80; ++k)
     xs.push_back(make(false, static_cast<std::uint16_t>(0x3FFF - k), one64 | (k * 0x9E3779B97F4A7C15u >> 1)));
-  for (const std::uint16_t e : {std::uint16_t{0x3000}, std::uint16_t{0x0001}}) xs.push_back(make(false, e, 0xC000000000000001u));
+  for (const std::uint16_t e : {std::uint16_t{0x3000}, std::uint16_t{0x0001}})
+    xs.push_back(make(false, e, 0xC000000000000001u));
   xs.push_back(minDenormal);
   xs.push_back(make(false, 0, 0x0000000123456789u));
   // A few units on either side of 1/2, 1/256 (the fast path's table step) and 1.
@@ -194,10 +205,12 @@ TEST(YLog2x, FastApproximationStaysWithinItsStatedBound) {
   double worst = 0;
   for (int i = 0; i < 20000; ++i) {
     const int e = i % 5 == 0 ? static_cast<int>(rng() % 32000) - 16000 : static_cast<int>(rng() % 7) - 3;
-    const Extended x = make(false, static_cast<std::uint16_t>(Extended::exponentBias + e), seamSignificand(rng, i));
+    const Extended x =
+        make(false, static_cast<std::uint16_t>(Extended::exponentBias + e), seamSignificand(rng, i));
     if (x.significand == one64) continue;
     const Log2Fast a = log2Fast(x);
-    const mpz_class exact = mpz_class(e) * (mpz_class(1) << 256) + reference::detail::log2SignificandFixed(x.significand, 256);
+    const mpz_class exact =
+        mpz_class(e) * (mpz_class(1) << 256) + reference::detail::log2SignificandFixed(x.significand, 256);
     mpz_class approx = wordsValue(a.words.data(), a.words.size()) << 129;
     if (a.negative) approx = -approx;
     const mpz_class error = abs(approx - exact), bound = mpz_class(log2FastErrorUnits) << 129;
@@ -219,10 +232,12 @@ TEST(Exp2m1, FastApproximationStaysWithinItsStatedBound) {
     const mpz_class exact = reference::detail::exp2m1Fixed(reference::detail::exactValue(x), bits);
     // Both on the scale 2^common.
     const long common = std::min<long>(a.scale, -bits);
-    mpz_class approx = wordsValue(a.words.data(), a.floating ? 4 : 2) << static_cast<mp_bitcnt_t>(a.scale - common);
+    mpz_class approx = wordsValue(a.words.data(), a.floating ? 4 : 2)
+                       << static_cast<mp_bitcnt_t>(a.scale - common);
     if (a.negative) approx = -approx;
     const mpz_class error = abs(approx - (exact << static_cast<mp_bitcnt_t>(-bits - common)));
-    const mpz_class bound = mpz_class(a.errorUnits) << static_cast<mp_bitcnt_t>(a.scale + a.errorShift - common);
+    const mpz_class bound = mpz_class(a.errorUnits)
+                            << static_cast<mp_bitcnt_t>(a.scale + a.errorShift - common);
     ASSERT_TRUE(error <= bound) << "x " << hexText(x);
     worst = std::max(worst, mpz_get_d(error.get_mpz_t()) / mpz_get_d(bound.get_mpz_t()));
   }
@@ -317,9 +332,8 @@ TEST(YLog2x, WithinOneUnitOfTheX87) {
     ExceptionFlags flags = 0;
     const Extended ours = yLog2x(y, x, flags);
     const x87::Result<Extended> hardware = x87::fyl2x(y, x);
-    ASSERT_LE(unitsApart(ours, hardware.value), 1u)
-        << "y " << hexText(y) << ", x " << hexText(x) << ": ours " << hexText(ours) << ", FYL2X "
-        << hexText(hardware.value);
+    ASSERT_LE(unitsApart(ours, hardware.value), 1u) << "y " << hexText(y) << ", x " << hexText(x) << ": ours "
+                                                    << hexText(ours) << ", FYL2X " << hexText(hardware.value);
     EXPECT_EQ(flags, hardware.flags) << "y " << hexText(y) << ", x " << hexText(x);
     if (ours == hardware.value) ++exact;
   }

@@ -187,7 +187,7 @@ TEST(X87CrossCheck, ScaleByPowerOfTwo) {
     // Mostly scales that move values across the whole range, some of any size.
     const std::int32_t n = generator.below(8) == 0
                                ? static_cast<std::int32_t>(generator.bits())
-                               : static_cast<std::int32_t>(generator.below(2 * 33000)) - 33000;
+                               : static_cast<std::int32_t>(generator.below(66000)) - 33000;
     ExceptionFlags flags = 0;
     const Extended mine = scaleByPowerOfTwo(a, n, flags);
     const x87::Result<Extended> theirs = x87::fscale(a, extendedInteger(n));
@@ -240,14 +240,9 @@ TEST(X87CrossCheck, Loads) {
     std::uint64_t bits = generator.bits();
     // Exponent fields 0 and all ones (denormals, infinities, NaNs) come often.
     switch (generator.below(4)) {
-      case 0:
-        bits &= 0x807FFFFF807FFFFFu;
-        break;
-      case 1:
-        bits |= 0x7F8000007FF00000u;
-        break;
-      default:
-        break;
+      case 0: bits &= 0x807FFFFF807FFFFFu; break;
+      case 1: bits |= 0x7F8000007FF00000u; break;
+      default: break;
     }
     const Single single{static_cast<std::uint32_t>(bits)};
     ExceptionFlags flags = 0;

@@ -1,13 +1,13 @@
 // The number reader's powers of ten: every entry recomputed with big integers as
 // the exact power rounded to the nearest Extended, ties to even.
-#include "console/powersOfTen.h"
-
 #include <gmp.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
+
+#include "console/powersOfTen.h"
 
 namespace qroot::console {
 namespace {
@@ -79,7 +79,8 @@ TEST(PowersOfTen, EveryEntryIsTheNearestExtended) {
       EXPECT_EQ(hex(steps.eights[d - 1]), hex(nearestPowerOfTen(sign * 8 * d))) << "10^" << sign * 8 * d;
     }
     for (int d = 1; d <= 5; ++d) {
-      EXPECT_EQ(hex(steps.sixtyFours[d - 1]), hex(nearestPowerOfTen(sign * 64 * d))) << "10^" << sign * 64 * d;
+      EXPECT_EQ(hex(steps.sixtyFours[d - 1]), hex(nearestPowerOfTen(sign * 64 * d)))
+          << "10^" << sign * 64 * d;
     }
   }
 }

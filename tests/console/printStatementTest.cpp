@@ -25,12 +25,12 @@ TEST(FitRule, BreaksTheLineBeforeAnItemThatDoesNotFit) {
     std::string written;
   };
   const Case cases[] = {
-      {72, "123456789", "123456789"},         // 9 bytes in the 9 left: fits, ends in column 81
-      {72, "1234567890", "\r\n1234567890"},   // one more: a new line first
-      {81, "x", "\r\nx"},                     // nothing fits past column 80
-      {81, "", ""},                           // the empty text always fits
+      {72, "123456789", "123456789"},                     // 9 bytes in the 9 left: fits, ends in column 81
+      {72, "1234567890", "\r\n1234567890"},               // one more: a new line first
+      {81, "x", "\r\nx"},                                 // nothing fits past column 80
+      {81, "", ""},                                       // the empty text always fits
       {1, std::string(100, 'y'), std::string(100, 'y')},  // at column 1 a long item is not broken
-      {200, "z", "\r\nz"},                    // no wrapping on standard output: the column goes on
+      {200, "z", "\r\nz"},  // no wrapping on standard output: the column goes on
   };
   for (const Case& c : cases) {
     Printer p;
@@ -42,7 +42,7 @@ TEST(FitRule, BreaksTheLineBeforeAnItemThatDoesNotFit) {
 
 TEST(PrintStatement, NumberItemsCarryTheirBlankAndFitAsOneItem) {
   Printer p;
-  p.moveTo(69);  // 12 left: " 1.234568E+07 " has 14
+  p.moveTo(69);                                                        // 12 left: " 1.234568E+07 " has 14
   printSingle(p.output, Single{0x4B3C614E}, PrintSeparator::LineEnd);  // 12345678
   EXPECT_EQ(p.devices.output, "\r\n 1.234568E+07 \r\n");
   EXPECT_EQ(p.output.column(), 1);
@@ -58,8 +58,8 @@ TEST(StreamOutput, ControlBytesMoveStreamColumnAndLineEndsAreCrLf) {
   EXPECT_EQ(p.output.column(), 1);
   p.output.writeText("x\x0B");  // VT: written unchanged, column 1
   EXPECT_EQ(p.output.column(), 1);
-  p.output.clearScreen(-1);      // nothing on standard output
-  p.output.beep();               // byte 7, the column stays
+  p.output.clearScreen(-1);  // nothing on standard output
+  p.output.beep();           // byte 7, the column stays
   p.output.writeChar('\r');
   EXPECT_EQ(p.devices.output, "ab\t\tc\r\nx\x0B\x07\r\n");
 }

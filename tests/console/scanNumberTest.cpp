@@ -1,7 +1,5 @@
 // scanNumber: which texts are numbers, the value each gives to the bit, its
 // faults, and the place where it stops.
-#include "console/scanNumber.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/scanNumber.h"
 #include "runtime/raiseError.h"
 
 namespace qroot::console {
@@ -247,7 +246,7 @@ TEST(ScanNumber, SuffixAfterBlanks) {
 TEST(ScanNumber, StopPlaces) {
   expectAll({
       {"5,6", value(0x40A00000, 1)},
-      {"5 ,6", value(0x40A00000, 2)},    // blanks after a decimal number are read
+      {"5 ,6", value(0x40A00000, 2)},  // blanks after a decimal number are read
       {"5 \r\t\n", value(0x40A00000, 5)},
       {" \t\n5", value(0x40A00000, 4)},
       {"\r5", value(0x40A00000, 2)},
@@ -303,7 +302,8 @@ TEST(ScanNumber, BlanksInsideDecimalNumbersChangeNothing) {
     if (expected.rfind("error", 0) != 0) {
       // The stop place moves to the doubled place, or just after a suffix.
       const std::size_t stop = scanNumber(plain, 0).stop;
-      const bool suffix = stop > 0 && std::string_view("!#%&").find(plain[stop - 1]) != std::string_view::npos;
+      const bool suffix =
+          stop > 0 && std::string_view("!#%&").find(plain[stop - 1]) != std::string_view::npos;
       expected = value(scanNumber(plain, 0).value.bits, suffix ? 2 * stop - 1 : 2 * stop);
     }
     ASSERT_EQ(scan(spaced), expected) << "field \"" << plain << '"';

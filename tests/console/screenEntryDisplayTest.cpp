@@ -66,7 +66,6 @@ class CountingDisplay final : public EntryDisplay {
   EntryDisplay& display_;
 };
 
-
 struct EditorOnScreen {
   ScreenModel screen{25, 80};
   CountingView view;
@@ -91,13 +90,17 @@ TEST(ScreenEntryDisplay, EditsShowOnTheRowWithTheCursorAtTheEditPlace) {
   };
   const Case cases[] = {
       {"12345", "12345", 6},
-      {"12345\x0b\x1c\x1c", "12345", 3},       // Home, Right, Right
-      {"12345\x1d\x1d\x08", "1245", 3},        // Left, Left, Backspace
-      {"12345\x0b\x12" "ab", "ab12345", 3},    // Home, insert mode, ab
-      {"12345\x1d\x1d\x05", "123", 4},         // Ctrl-E erases what followed
-      {"12345\x1b" "9", "9", 2},               // Esc blanks the line
-      {"12 34 56\x02\x02", "12 34 56", 4},     // word left twice
-      {"1\t2", "1       2", 10},                // Tab
+      {"12345\x0b\x1c\x1c", "12345", 3},  // Home, Right, Right
+      {"12345\x1d\x1d\x08", "1245", 3},   // Left, Left, Backspace
+      {"12345\x0b\x12"
+       "ab",
+       "ab12345", 3},                   // Home, insert mode, ab
+      {"12345\x1d\x1d\x05", "123", 4},  // Ctrl-E erases what followed
+      {"12345\x1b"
+       "9",
+       "9", 2},                             // Esc blanks the line
+      {"12 34 56\x02\x02", "12 34 56", 4},  // word left twice
+      {"1\t2", "1       2", 10},            // Tab
   };
   for (const Case& c : cases) {
     EditorOnScreen e;

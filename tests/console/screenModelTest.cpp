@@ -63,7 +63,8 @@ TEST(ScreenModel, KeyLineShowsTheKeyNumbersInSlotsOfEightAndLeavesTheCursor) {
   write(s, "ab");
   s.setKeyLine(true);
   std::string expected(80, ' ');
-  for (int key = 1; key <= 9; ++key) expected[static_cast<std::size_t>((key - 1) * 8)] = static_cast<char>('0' + key);
+  for (int key = 1; key <= 9; ++key)
+    expected[static_cast<std::size_t>(key - 1) * 8] = static_cast<char>('0' + key);
   expected.replace(72, 2, "10");
   EXPECT_EQ(rowText(s, 25), expected);
   EXPECT_EQ(s.cursor(), (ConsoleCursor{1, 3}));
@@ -79,17 +80,17 @@ TEST(ScreenModel, ControlCodesMoveTheCursorAndStoreNothing) {
     ConsoleCursor to;
   };
   const Case cases[] = {
-      {{5, 3}, 9, {5, 9}},     // TAB: blanks up to the next column 8k + 1
-      {{5, 9}, 9, {5, 17}},    // at least one blank
-      {{5, 79}, 9, {5, 81}},   // into the pending wrap
-      {{5, 3}, 11, {1, 1}},    // VT: the Viewport's first row
-      {{5, 80}, 28, {6, 1}},   // right from the last column to the next row
+      {{5, 3}, 9, {5, 9}},       // TAB: blanks up to the next column 8k + 1
+      {{5, 9}, 9, {5, 17}},      // at least one blank
+      {{5, 79}, 9, {5, 81}},     // into the pending wrap
+      {{5, 3}, 11, {1, 1}},      // VT: the Viewport's first row
+      {{5, 80}, 28, {6, 1}},     // right from the last column to the next row
       {{24, 80}, 28, {24, 80}},  // but not below the Viewport, and never a scroll
-      {{5, 1}, 29, {4, 80}},   // left from column 1 to the row above
-      {{1, 1}, 29, {1, 1}},    // but not above the Viewport
-      {{1, 4}, 30, {1, 4}},    // up, not above row 1
-      {{24, 4}, 31, {24, 4}},  // down, not below the Viewport
-      {{5, 4}, 7, {5, 4}},     // the bell does not move the cursor
+      {{5, 1}, 29, {4, 80}},     // left from column 1 to the row above
+      {{1, 1}, 29, {1, 1}},      // but not above the Viewport
+      {{1, 4}, 30, {1, 4}},      // up, not above row 1
+      {{24, 4}, 31, {24, 4}},    // down, not below the Viewport
+      {{5, 4}, 7, {5, 4}},       // the bell does not move the cursor
   };
   for (const Case& c : cases) {
     ScreenModel s(25, 80);

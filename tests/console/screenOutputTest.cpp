@@ -9,7 +9,6 @@
 namespace qroot::console {
 namespace {
 
-
 struct ScreenOutput {
   FakeDevices devices;
   ScreenModel screen{25, 80};

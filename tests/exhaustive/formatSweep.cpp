@@ -42,8 +42,8 @@ SweepTotals sweepBlocks(SharedProgress& shared) {
       ++totals.failed;
       if (shared.failuresSeen.fetch_add(1) < failuresShown) {
         const std::lock_guard<std::mutex> lock(shared.printing);
-        std::printf("formatSingle 0x%08X: \"%.*s\", reference \"%s\"\n", bits, static_cast<int>(actual.size()),
-                    actual.data(), expected.c_str());
+        std::printf("formatSingle 0x%08X: \"%.*s\", reference \"%s\"\n", bits,
+                    static_cast<int>(actual.size()), actual.data(), expected.c_str());
       }
     }
   }

@@ -115,7 +115,8 @@ Extended referenceR(Extended fAbs, bool negative, bool& decided) {
   const reference::Rounded g = reference::exp2m1Reference(fAbs);
   decided = decided && g.decided;
   const Dyadic dg = exactValue(g.value);
-  Extended r = roundDyadic(Dyadic{(mpz_class(1) << static_cast<mp_bitcnt_t>(-dg.exponent)) + dg.mantissa, dg.exponent});
+  Extended r = roundDyadic(
+      Dyadic{(mpz_class(1) << static_cast<mp_bitcnt_t>(-dg.exponent)) + dg.mantissa, dg.exponent});
   if (negative) {
     const Dyadic dr = exactValue(r);
     r = roundQuotient(mpz_class(1) << static_cast<mp_bitcnt_t>(-dr.exponent), dr.mantissa, 0);
@@ -134,8 +135,8 @@ void report(Shared& shared, std::uint32_t bits, Extended expected, Extended actu
   const std::lock_guard<std::mutex> lock(shared.reportMutex);
   if (shared.reported++ < 10)
     std::printf("power(b, 2) mismatch: b = %08X: expected %04X:%016llX, got %04X:%016llX\n", bits,
-                expected.signExponent, static_cast<unsigned long long>(expected.significand), actual.signExponent,
-                static_cast<unsigned long long>(actual.significand));
+                expected.signExponent, static_cast<unsigned long long>(expected.significand),
+                actual.signExponent, static_cast<unsigned long long>(actual.significand));
 }
 
 // Every b whose normalised significand is (2^23 + fraction) / 2^23.
@@ -163,11 +164,13 @@ void sweepSignificand(std::uint32_t fraction, Shared& shared) {
       bits = (0x800000u | fraction) >> (-126 - k);
     }
     // S = 2k * 2^189 + A, with its sign.
-    const Wide whole{static_cast<U128>(static_cast<std::uint64_t>(2 * (k < 0 ? -k : k))) << (fixedBits - 128), 0};
+    const Wide whole{static_cast<U128>(static_cast<std::uint64_t>(2 * (k < 0 ? -k : k))) << (fixedBits - 128),
+                     0};
     bool negative = k < 0;
     Wide s;
     if (!negative) {
-      s = Wide{whole.hi + twoLog2m.hi + ((whole.lo + twoLog2m.lo) < whole.lo ? 1 : 0), whole.lo + twoLog2m.lo};
+      s = Wide{whole.hi + twoLog2m.hi + ((whole.lo + twoLog2m.lo) < whole.lo ? 1 : 0),
+               whole.lo + twoLog2m.lo};
     } else if (lessWide(twoLog2m, whole)) {
       s = subtractWide(whole, twoLog2m);
     } else {
@@ -178,7 +181,8 @@ void sweepSignificand(std::uint32_t fraction, Shared& shared) {
     bool decided = true;
     if (!roundT(negative, s, error, t)) {
       ++fallbacks;
-      const Extended base = Extended::fromParts(false, static_cast<std::uint16_t>(k + Extended::exponentBias), significand);
+      const Extended base =
+          Extended::fromParts(false, static_cast<std::uint16_t>(k + Extended::exponentBias), significand);
       const reference::Rounded direct = reference::yLog2xReference(two, base);
       decided = direct.decided;
       t = TValue{direct.value.sign(), direct.value.significand,
@@ -208,8 +212,8 @@ void sweepSignificand(std::uint32_t fraction, Shared& shared) {
       } else {
         const std::uint64_t fm = static_cast<std::uint64_t>(fMagnitude);
         const int shift = __builtin_clzll(fm);
-        const Extended fAbs =
-            Extended::fromParts(false, static_cast<std::uint16_t>(Extended::exponentBias + 63 - shift - q), fm << shift);
+        const Extended fAbs = Extended::fromParts(
+            false, static_cast<std::uint16_t>(Extended::exponentBias + 63 - shift - q), fm << shift);
         const bool fNegative = t.negative != up;
         bool found = false;
         for (const RForF& c : cache) {
@@ -226,13 +230,14 @@ void sweepSignificand(std::uint32_t fraction, Shared& shared) {
       }
       if (t.negative) n = -n;
     }
-    const Extended expected = Extended::fromParts(
-        false, static_cast<std::uint16_t>(r.biasedExponent() + n), r.significand);
+    const Extended expected =
+        Extended::fromParts(false, static_cast<std::uint16_t>(r.biasedExponent() + n), r.significand);
     for (const std::uint32_t sign : {0u, 0x80000000u}) {
       arith::ExceptionFlags flags = 0;
       const Extended b = arith::loadSingle(Single{bits | sign}, flags);
       const arith::PowerOutcome outcome = arith::powerCore(b, two, flags);
-      const Extended actual = outcome.condition == arith::PowerCondition::None ? outcome.value : indefiniteNaN;
+      const Extended actual =
+          outcome.condition == arith::PowerCondition::None ? outcome.value : indefiniteNaN;
       if (decided && actual == expected) {
         ++passed;
       } else {
@@ -253,9 +258,9 @@ SweepTotals sweepPowerSquare(unsigned threads) {
   // The zeros: +0 whatever the sign.
   for (const std::uint32_t bits : {0u, 0x80000000u}) {
     arith::ExceptionFlags flags = 0;
-    const Extended r =
-        arith::powerCore(arith::loadSingle(Single{bits}, flags), Extended::fromParts(false, 0x4000, Extended::integerBit), flags)
-            .value;
+    const Extended r = arith::powerCore(arith::loadSingle(Single{bits}, flags),
+                                        Extended::fromParts(false, 0x4000, Extended::integerBit), flags)
+                           .value;
     if (r == Extended{}) {
       ++shared.passed;
     } else {

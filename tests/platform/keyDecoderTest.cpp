@@ -27,6 +27,7 @@ TEST(KeyDecoder, TerminalSequencesGiveTheirKeys) {
     std::string bytes;
     KeyAction key;
   };
+  // clang-format off
   const Case cases[] = {
       {"\x1b[D", KeyAction::Left},         {"\x1bOD", KeyAction::Left},
       {"\x1b[C", KeyAction::Right},        {"\x1bOC", KeyAction::Right},
@@ -57,6 +58,7 @@ TEST(KeyDecoder, TerminalSequencesGiveTheirKeys) {
       {"\x7f", KeyAction::Backspace},      {"\x08", KeyAction::Backspace},
       {std::string(1, '\0'), KeyAction::Beep},                                 // Ctrl-2
   };
+  // clang-format on
   for (const Case& c : cases) {
     const std::vector<KeyAction> keys = decode(c.bytes);
     ASSERT_EQ(keys.size(), 1u) << "bytes of " << c.bytes.size() << " starting " << int(c.bytes.back());

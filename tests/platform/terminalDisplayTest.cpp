@@ -61,7 +61,9 @@ class DisplayOnEmulator : public ::testing::Test {
   static constexpr int rows = 25, columns = 80;
 
   explicit DisplayOnEmulator(const std::string& charset = "UTF-8")
-      : pipe_(makePipe()), display(pipe_[1], rows, columns, charset), emulator(rows, columns, charset == "UTF-8") {}
+      : pipe_(makePipe()),
+        display(pipe_[1], rows, columns, charset),
+        emulator(rows, columns, charset == "UTF-8") {}
   ~DisplayOnEmulator() override {
     ::close(pipe_[0]);
     ::close(pipe_[1]);
@@ -77,7 +79,8 @@ class DisplayOnEmulator : public ::testing::Test {
   std::string written() {
     std::string bytes;
     char buffer[4096];
-    for (ssize_t got; (got = ::read(pipe_[0], buffer, sizeof buffer)) > 0;) bytes.append(buffer, static_cast<std::size_t>(got));
+    for (ssize_t got; (got = ::read(pipe_[0], buffer, sizeof buffer)) > 0;)
+      bytes.append(buffer, static_cast<std::size_t>(got));
     emulator.feed(drawsNonAsciiWide ? widened(bytes) : bytes);
     return bytes;
   }
@@ -103,7 +106,8 @@ class DisplayOnEmulator : public ::testing::Test {
   void expectEmulatorShowsModel() {
     for (int row = 1; row <= rows; ++row) {
       std::u32string expected;
-      for (int column = 1; column <= columns; ++column) expected += cp866Glyphs[model.cell(row, column).character];
+      for (int column = 1; column <= columns; ++column)
+        expected += cp866Glyphs[model.cell(row, column).character];
       const std::u32string shown = emulator.row(row, columns);
       EXPECT_EQ(shown, expected) << "row " << row << ":\n  shown    [" << utf8(shown) << "]\n  expected ["
                                  << utf8(expected) << "]";
@@ -149,7 +153,8 @@ struct Dialogue {
 void PrintTo(const Dialogue& dialogue, std::ostream* out) { *out << dialogue.name; }
 
 const std::string noRootMessage =
-    "\x8D\xA5\xE2\x20\xAA\xAE\xE0\xAD\xA5\xA9\x2C\x20\xE2\x2E\xAA\x2E\x20\x44\x20\xAC\xA5\xAD\xEC\xE8\xA5\x20\xAD\xE3\xAB"
+    "\x8D\xA5\xE2\x20\xAA\xAE\xE0\xAD\xA5\xA9\x2C\x20\xE2\x2E\xAA\x2E\x20\x44\x20\xAC\xA5\xAD\xEC\xE8\xA5\x20"
+    "\xAD\xE3\xAB"
     "\xEF";
 
 const Dialogue dialogues[] = {
@@ -180,7 +185,8 @@ TEST_P(Dialogues, ShowCellForCellWithTheCursorBelowTheLastLine) {
   }
   frame();
   expectEmulatorShowsModel();
-  EXPECT_EQ(emulator.row(1, 6), U"a = " + std::u32string(1, static_cast<char32_t>(GetParam().entries[0][0])) + U" ");
+  EXPECT_EQ(emulator.row(1, 6),
+            U"a = " + std::u32string(1, static_cast<char32_t>(GetParam().entries[0][0])) + U" ");
   EXPECT_EQ(emulator.cursor().row, 4 + static_cast<int>(GetParam().results.size()));
   EXPECT_EQ(emulator.cursor().column, 1);
 }
@@ -209,7 +215,8 @@ TEST_F(DisplayOnEmulator, AGlyphDrawnTwoCellsWideShiftsNothingAfterIt) {
     for (int column = 1; column <= columns; ++column) {
       const auto character = model.cell(row, column).character;
       if (character >= 0x80 || (column > 1 && model.cell(row, column - 1).character >= 0x80)) continue;
-      EXPECT_EQ(emulator.at(row, column), static_cast<char32_t>(character)) << "row " << row << " column " << column;
+      EXPECT_EQ(emulator.at(row, column), static_cast<char32_t>(character))
+          << "row " << row << " column " << column;
     }
   }
   EXPECT_EQ(emulator.cursor().column, model.cursor().column);
@@ -308,8 +315,9 @@ TEST_P(Charsets, NoCellByteReachesTheTerminalAsAControl) {
   if (utf8Charset) expectEmulatorShowsModel();
 }
 
-INSTANTIATE_TEST_SUITE_P(Charsets, Charsets, ::testing::Values("UTF-8", "KOI8-R"),
-                         [](const auto& param) { return std::string(param.param == std::string("UTF-8") ? "Utf8" : "Koi8r"); });
+INSTANTIATE_TEST_SUITE_P(Charsets, Charsets, ::testing::Values("UTF-8", "KOI8-R"), [](const auto& param) {
+  return std::string(param.param == std::string("UTF-8") ? "Utf8" : "Koi8r");
+});
 
 class Koi8r : public DisplayOnEmulator {
  protected:
@@ -320,7 +328,8 @@ TEST_F(Koi8r, TheNoRootMessageShowsInTheCharsetsLettersAndStandInsForTheRest) {
   write(noRootMessage);
   const std::string bytes = frame();
   // "Нет корней, т.к. D меньше нуля" in KOI8-R, in one run: each letter one cell.
-  EXPECT_NE(bytes.find("\xEE\xC5\xD4\x20\xCB\xCF\xD2\xCE\xC5\xCA\x2C\x20\xD4\x2E\xCB\x2E\x20\x44\x20\xCD\xC5\xCE\xD8\xDB\xC5"
+  EXPECT_NE(bytes.find("\xEE\xC5\xD4\x20\xCB\xCF\xD2\xCE\xC5\xCA\x2C\x20\xD4\x2E\xCB\x2E\x20\x44\x20\xCD\xC5"
+                       "\xCE\xD8\xDB\xC5"
                        "\x20\xCE\xD5\xCC\xD1"),
             std::string::npos)
       << hex(bytes);

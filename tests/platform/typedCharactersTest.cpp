@@ -25,13 +25,13 @@ TEST(TypedCharacters, ConvertFromUtf8AndFromAnEightBitCharset) {
     std::vector<int> cp866;
   };
   const Case cases[] = {
-      {"UTF-8", "\xd0\xaf\xd1\x91", {0x9F, 0xF1}},      // Я ё
+      {"UTF-8", "\xd0\xaf\xd1\x91", {0x9F, 0xF1}},          // Я ё
       {"UTF-8", "\xe2\x96\x91\xe2\x96\xa0", {0xB0, 0xFE}},  // ░ ■ (254 is entered as itself)
-      {"UTF-8", "\xe2\x98\xba", {0x01}},                // ☺, the glyph of byte 1
-      {"UTF-8", "\xe2\x82\xac\xc3\xa9", {}},            // € and é: not in code page 866
-      {"UTF-8", "\xd0\xd0\xaf\xaf", {0x9F}},            // a broken sequence is dropped
-      {"KOI8-R", "\xf1\xa3", {0x9F, 0xF1}},             // Я ё
-      {"ISO-8859-5", "\xcf", {0x9F}},                   // Я
+      {"UTF-8", "\xe2\x98\xba", {0x01}},                    // ☺, the glyph of byte 1
+      {"UTF-8", "\xe2\x82\xac\xc3\xa9", {}},                // € and é: not in code page 866
+      {"UTF-8", "\xd0\xd0\xaf\xaf", {0x9F}},                // a broken sequence is dropped
+      {"KOI8-R", "\xf1\xa3", {0x9F, 0xF1}},                 // Я ё
+      {"ISO-8859-5", "\xcf", {0x9F}},                       // Я
   };
   for (const Case& c : cases) EXPECT_EQ(convert(c.charset, c.bytes), c.cp866) << c.charset;
 }

@@ -49,9 +49,7 @@ ProcessRun runQroot(const RunOptions& options) {
     case StandardInput::DevNull:
       posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
       break;
-    case StandardInput::Closed:
-      posix_spawn_file_actions_addclose(&actions, 0);
-      break;
+    case StandardInput::Closed: posix_spawn_file_actions_addclose(&actions, 0); break;
     case StandardInput::Directory:
       posix_spawn_file_actions_addopen(&actions, 0, "/", O_RDONLY | O_DIRECTORY, 0);
       break;

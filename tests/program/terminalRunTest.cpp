@@ -1,10 +1,10 @@
 // The real binary on a pseudo-terminal, its screen read through libvterm: the
 // worked dialogues cell for cell, the report with its key wait, the break
 // key, and the terminal's modes as they were found after every end.
-#include <gtest/gtest.h>
-#include <pty.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
+#include <pty.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -14,8 +14,8 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "tests/platform/emulator.h"
 
@@ -56,6 +56,7 @@ class QrootOnTerminal : public ::testing::Test {
       char binary[] = QROOT_BINARY;
       char* argv[] = {binary, nullptr};
       std::vector<char*> envp;
+      envp.reserve(environment.size() + 1);
       for (std::string& entry : environment) envp.push_back(entry.data());
       envp.push_back(nullptr);
       ::execve(binary, argv, envp.data());
@@ -102,7 +103,8 @@ class QrootOnTerminal : public ::testing::Test {
     }
   }
   bool showsRow(int row, const std::string& text) {
-    return waitFor([&] { return screen_.row(row, 80) == fromAscii(text + std::string(80 - text.size(), ' ')); });
+    return waitFor(
+        [&] { return screen_.row(row, 80) == fromAscii(text + std::string(80 - text.size(), ' ')); });
   }
   void type(const std::string& keys) {
     ASSERT_EQ(::write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
@@ -169,10 +171,12 @@ struct WorkedDialogue {
 };
 
 const WorkedDialogue workedDialogues[] = {
-    {"TwoRoots", "1\r3\r2\r",
+    {"TwoRoots",
+     "1\r3\r2\r",
      {"a = 1", "b = 3", "c = 2", "", "D =  9   - 4 *  1  *  2  =  1 ", "x = (-3  +-  1 ) /  2 ", "x1 = -1 ",
       "x2 = -2 "}},
-    {"OneRoot", "1\r2\r1\r",
+    {"OneRoot",
+     "1\r2\r1\r",
      {"a = 1", "b = 2", "c = 1", "", "D =  4   - 4 *  1  *  1  =  0 ", "", "x = -2  /  2 ", " x = -1 "}},
     {"NoRoots", "1\r1\r1\r", {"a = 1", "b = 1", "c = 1", "", "D =  1   - 4 *  1  *  1  = -3 ", ""}},
 };
@@ -186,7 +190,8 @@ TEST_P(WorkedDialogues, ShowCellForCellWithTheShellBelowTheLastLine) {
   type(d.keys);
   EXPECT_EQ(exitCode(), 0);
   const int lastRow = d.rows.size() == 6 ? 7 : 8;  // the no-root message is row 7
-  for (std::size_t r = 0; r < d.rows.size(); ++r) EXPECT_TRUE(showsRow(static_cast<int>(r) + 1, d.rows[r])) << "row " << r + 1;
+  for (std::size_t r = 0; r < d.rows.size(); ++r)
+    EXPECT_TRUE(showsRow(static_cast<int>(r) + 1, d.rows[r])) << "row " << r + 1;
   for (int r = lastRow + 1; r <= 25; ++r) EXPECT_TRUE(showsRow(r, "")) << "row " << r;
   EXPECT_EQ(screen_.cursor(), (console::ConsoleCursor{lastRow + 1, 1}));
   expectModesAsFound();
@@ -229,7 +234,8 @@ TEST_F(QrootOnTerminal, RefusedLinesScrollTheViewportWhileTheKeyLineStays) {
   ASSERT_TRUE(showsRow(1, "a = "));
   type("\x14");  // Ctrl-T: the key line on row 25
   std::string keyLine(80, ' ');
-  for (int key = 1; key <= 9; ++key) keyLine[static_cast<std::size_t>((key - 1) * 8)] = static_cast<char>('0' + key);
+  for (int key = 1; key <= 9; ++key)
+    keyLine[static_cast<std::size_t>(key - 1) * 8] = static_cast<char>('0' + key);
   keyLine.replace(72, 2, "10");
   EXPECT_TRUE(showsRow(25, keyLine));
   for (int i = 0; i < 9; ++i) type("x\r");  // each refusal takes three rows: 27 rows and a prompt
@@ -277,7 +283,8 @@ TEST_F(QrootOnTerminal, WithStandardOutputInAFileTheEntriesShowOnTheTerminal) {
 TEST_F(QrootOnTerminal, ShowsTheNoRootMessageInAKoi8Locale) {
   const std::string locales = ::testing::TempDir() + "qroot-locales";
   const std::string make = "localedef -i ru_RU -f KOI8-R " + locales + "/ru_RU.KOI8-R >/dev/null 2>&1";
-  if (std::system(("mkdir -p " + locales + " && " + make).c_str()) != 0) GTEST_SKIP() << "localedef cannot make ru_RU.KOI8-R";
+  if (std::system(("mkdir -p " + locales + " && " + make).c_str()) != 0)
+    GTEST_SKIP() << "localedef cannot make ru_RU.KOI8-R";
   start({"LOCPATH=" + locales, "LC_ALL=ru_RU.KOI8-R"});
   type("1\r1\r1\r");
   EXPECT_EQ(exitCode(), 0);
@@ -290,13 +297,17 @@ TEST_F(QrootOnTerminal, ShowsTheNoRootMessageInAKoi8Locale) {
 TEST_F(QrootOnTerminal, EditingKeysOnALongLineAcrossTheWrap) {
   start();
   ASSERT_TRUE(showsRow(1, "a = "));
-  type(std::string(90, '1'));                 // 76 on row 1, 14 on row 2
-  type("\x1b[H" "\x1b[3~" "\x1b[F" "\x7f");  // Home, Del, End, Backspace: 88 left
+  type(std::string(90, '1'));  // 76 on row 1, 14 on row 2
+  type(
+      "\x1b[H"
+      "\x1b[3~"
+      "\x1b[F"
+      "\x7f");  // Home, Del, End, Backspace: 88 left
   EXPECT_TRUE(showsRow(1, "a = " + std::string(76, '1')));
   EXPECT_TRUE(showsRow(2, std::string(12, '1')));
   type(" 23 45\x1b[1;5D\x1b[1;5D\x05");  // two words left, Ctrl-E: the line ends before 23
   EXPECT_TRUE(showsRow(2, std::string(12, '1') + " "));
-  type("\t9\x1b");                          // Tab to place 96, then Esc erases it all
+  type("\t9\x1b");  // Tab to place 96, then Esc erases it all
   EXPECT_TRUE(showsRow(1, "a = "));
   EXPECT_TRUE(showsRow(2, ""));
   EXPECT_TRUE(waitFor([&] { return screen_.cursor() == console::ConsoleCursor{1, 5}; }));
@@ -348,8 +359,8 @@ std::string signalName(const ::testing::TestParamInfo<int>& signal) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(DuringAnEntry, TerminatingSignal, ::testing::Values(SIGTERM, SIGHUP, SIGQUIT, SIGINT),
-                         signalName);
+INSTANTIATE_TEST_SUITE_P(DuringAnEntry, TerminatingSignal,
+                         ::testing::Values(SIGTERM, SIGHUP, SIGQUIT, SIGINT), signalName);
 
 // A stop puts the terminal back and a continue takes it again and draws the
 // screen anew. Here the program's process group has no parent in its session,
@@ -362,7 +373,9 @@ TEST_F(QrootOnTerminal, AfterAStopTheEntryGoesOnWithTheTerminalTakenAgain) {
   ASSERT_TRUE(showsRow(1, "a = 12"));
   const auto redraws = [&] {  // each whole drawing starts by switching autowrap off
     std::size_t count = 0;
-    for (std::size_t at = written_.find("\x1b[?7l"); at != std::string::npos; at = written_.find("\x1b[?7l", at + 1)) ++count;
+    for (std::size_t at = written_.find("\x1b[?7l"); at != std::string::npos;
+         at = written_.find("\x1b[?7l", at + 1))
+      ++count;
     return count;
   };
   ASSERT_EQ(redraws(), 1u);

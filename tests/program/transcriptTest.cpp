@@ -58,8 +58,7 @@ std::string unescape(const std::string& text) {
         i = close;
         break;
       }
-      default:
-        throw std::runtime_error("unknown escape in: " + text);
+      default: throw std::runtime_error("unknown escape in: " + text);
     }
   }
   return bytes;
@@ -91,14 +90,21 @@ std::vector<TranscriptCase> loadCases() {
       const std::size_t colon = line.find(':');
       if (colon == std::string::npos) throw std::runtime_error("no field in line: " + line);
       const std::string field = line.substr(0, colon);
-      const std::string value = line.substr(colon + 1 < line.size() && line[colon + 1] == ' ' ? colon + 2 : colon + 1);
+      const std::string value =
+          line.substr(colon + 1 < line.size() && line[colon + 1] == ' ' ? colon + 2 : colon + 1);
       open = true;
-      if (field == "case") current.name = file.stem().string() + "_" + value;
-      else if (field == "env") current.environment.push_back(unescape(value));
-      else if (field == "input") current.input += unescape(value);
-      else if (field == "output" || field == "output+") current.output += unescape(value);
-      else if (field == "exit") current.exitCode = std::stoi(value);
-      else throw std::runtime_error("unknown field: " + field);
+      if (field == "case")
+        current.name = file.stem().string() + "_" + value;
+      else if (field == "env")
+        current.environment.push_back(unescape(value));
+      else if (field == "input")
+        current.input += unescape(value);
+      else if (field == "output" || field == "output+")
+        current.output += unescape(value);
+      else if (field == "exit")
+        current.exitCode = std::stoi(value);
+      else
+        throw std::runtime_error("unknown field: " + field);
     }
     close();
   }
@@ -109,10 +115,14 @@ std::string visible(const std::string& bytes) {
   std::ostringstream out;
   for (const char c : bytes) {
     const auto b = static_cast<unsigned char>(c);
-    if (b == '\r') out << "\\r";
-    else if (b == '\n') out << "\\n\n";
-    else if (b < 32 || b >= 127 || b == '\\') out << "\\x" << std::hex << (b >> 4) << (b & 15) << std::dec;
-    else out << c;
+    if (b == '\r')
+      out << "\\r";
+    else if (b == '\n')
+      out << "\\n\n";
+    else if (b < 32 || b >= 127 || b == '\\')
+      out << "\\x" << std::hex << (b >> 4) << (b & 15) << std::dec;
+    else
+      out << c;
   }
   return out.str();
 }

@@ -11,7 +11,9 @@ namespace qroot::reference {
 namespace detail {
 namespace {
 
-long bitLength(const mpz_class& a) { return a == 0 ? 0 : static_cast<long>(mpz_sizeinbase(a.get_mpz_t(), 2)); }
+long bitLength(const mpz_class& a) {
+  return a == 0 ? 0 : static_cast<long>(mpz_sizeinbase(a.get_mpz_t(), 2));
+}
 
 mpz_class shiftedLeft(const mpz_class& a, long count) {
   mpz_class r;
@@ -155,7 +157,8 @@ Rounded yLog2xReference(Extended y, Extended x, int precisionBits) {
   const long e = length - 1 + dx.exponent;
   std::uint64_t significand = 0;
   mpz_export(&significand, nullptr, 1, sizeof(significand), 0, 0, normalised.get_mpz_t());
-  if (significand == Extended::integerBit) return Rounded{roundDyadic(Dyadic{dy.mantissa * e, dy.exponent}), true};
+  if (significand == Extended::integerBit)
+    return Rounded{roundDyadic(Dyadic{dy.mantissa * e, dy.exponent}), true};
   const long bits = precisionBits;
   const mpz_class log2x = mpz_class(e) * (mpz_class(1) << static_cast<mp_bitcnt_t>(bits)) +
                           log2SignificandFixed(significand, bits);
@@ -182,8 +185,9 @@ PowerSteps powerReference(Extended base, Extended exponent) {
   bool negate = false;
   if (base.sign()) {
     const Dyadic dy = exactValue(exponent);
-    negate = dy.exponent >= 0 ? dy.exponent == 0 && mpz_odd_p(dy.mantissa.get_mpz_t()) != 0
-                              : mpz_scan1(dy.mantissa.get_mpz_t(), 0) == static_cast<mp_bitcnt_t>(-dy.exponent);
+    negate = dy.exponent >= 0
+                 ? dy.exponent == 0 && mpz_odd_p(dy.mantissa.get_mpz_t()) != 0
+                 : mpz_scan1(dy.mantissa.get_mpz_t(), 0) == static_cast<mp_bitcnt_t>(-dy.exponent);
     base = Extended{base.significand, static_cast<std::uint16_t>(base.signExponent & 0x7FFF)};
   }
   const Rounded t = yLog2xReference(exponent, base);

@@ -171,18 +171,10 @@ inline Result<arith::Relation> fcom(Extended a, Extended b, std::uint16_t contro
   constexpr std::uint16_t c0 = 0x0100, c2 = 0x0400, c3 = 0x4000;
   arith::Relation relation = arith::Relation::Greater;
   switch (sw & (c0 | c2 | c3)) {
-    case 0:
-      relation = arith::Relation::Greater;
-      break;
-    case c0:
-      relation = arith::Relation::Less;
-      break;
-    case c3:
-      relation = arith::Relation::Equal;
-      break;
-    default:
-      relation = arith::Relation::Unordered;
-      break;
+    case 0: relation = arith::Relation::Greater; break;
+    case c0: relation = arith::Relation::Less; break;
+    case c3: relation = arith::Relation::Equal; break;
+    default: relation = arith::Relation::Unordered; break;
   }
   return {relation, detail::statusFlags(sw)};
 }
