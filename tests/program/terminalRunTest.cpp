@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -53,6 +54,8 @@ class QrootOnTerminal : public ::testing::Test {
         ::dup2(file, 0);
       }
       ::close(master_);
+      const rlimit noCore{0, 0};  // the crash signals' tests leave no core files
+      ::setrlimit(RLIMIT_CORE, &noCore);
       char binary[] = QROOT_BINARY;
       char* argv[] = {binary, nullptr};
       std::vector<char*> envp;
@@ -145,6 +148,20 @@ class QrootOnTerminal : public ::testing::Test {
     EXPECT_EQ(cfgetispeed(&before_), cfgetispeed(&after));
     EXPECT_EQ(cfgetospeed(&before_), cfgetospeed(&after));
     EXPECT_EQ(std::memcmp(before_.c_cc, after.c_cc, sizeof after.c_cc), 0) << "the control characters";
+  }
+
+  // What the display changed is undone too: the cursor shape is the default
+  // again, and the whole screen scrolls and wraps (no scroll region left, and
+  // autowrap on). The probe writes past the last cell of the bottom row.
+  void expectDisplayAsFound() {
+    EXPECT_TRUE(screen_.cursorVisible);
+    const std::size_t lastShape = written_.rfind(" q");
+    if (lastShape != std::string::npos) {
+      EXPECT_EQ(written_.substr(lastShape - 3, 5), "\x1b[0 q");
+    }
+    screen_.feed("\x1b[25;80HAB");
+    EXPECT_EQ(screen_.at(24, 80), U'A') << "the bottom row scrolled up with the whole screen";
+    EXPECT_EQ(screen_.at(25, 1), U'B') << "the write past the last column wrapped";
   }
 
   // The terminal's other side goes: a hang-up.
@@ -348,6 +365,7 @@ TEST_P(TerminatingSignal, PutsTheTerminalBackAndEndsTheProcessAsItWould) {
   drain();
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "status " << status;
   expectModesAsFound();
+  expectDisplayAsFound();
 }
 
 std::string signalName(const ::testing::TestParamInfo<int>& signal) {
@@ -355,12 +373,20 @@ std::string signalName(const ::testing::TestParamInfo<int>& signal) {
     case SIGTERM: return "SIGTERM";
     case SIGHUP: return "SIGHUP";
     case SIGQUIT: return "SIGQUIT";
-    default: return "SIGINT";
+    case SIGINT: return "SIGINT";
+    case SIGSEGV: return "SIGSEGV";
+    case SIGABRT: return "SIGABRT";
+    case SIGBUS: return "SIGBUS";
+    case SIGFPE: return "SIGFPE";
+    default: return "SIGILL";
   }
 }
 
+// The ending signals, and the crash signals sent from outside.
 INSTANTIATE_TEST_SUITE_P(DuringAnEntry, TerminatingSignal,
-                         ::testing::Values(SIGTERM, SIGHUP, SIGQUIT, SIGINT), signalName);
+                         ::testing::Values(SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE,
+                                           SIGILL),
+                         signalName);
 
 // A stop puts the terminal back and a continue takes it again and draws the
 // screen anew. Here the program's process group has no parent in its session,
@@ -387,6 +413,7 @@ TEST_F(QrootOnTerminal, AfterAStopTheEntryGoesOnWithTheTerminalTakenAgain) {
   EXPECT_TRUE(showsRow(5, "D =  1   - 4 *  123  *  1  = -491 "));
   EXPECT_EQ(exitCode(), 0);
   expectModesAsFound();
+  expectDisplayAsFound();
 }
 
 TEST_F(QrootOnTerminal, ATerminalThatGoesAwayEndsTheProgram) {
