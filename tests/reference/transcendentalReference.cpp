@@ -157,8 +157,11 @@ Rounded yLog2xReference(Extended y, Extended x, int precisionBits) {
   const long e = length - 1 + dx.exponent;
   std::uint64_t significand = 0;
   mpz_export(&significand, nullptr, 1, sizeof(significand), 0, 0, normalised.get_mpz_t());
-  if (significand == Extended::integerBit)
+  if (significand == Extended::integerBit) {
+    // x = 1: the product y * (+0) is a zero of the sign of y.
+    if (e == 0) return Rounded{Extended::fromParts(y.sign(), 0, 0), true};
     return Rounded{roundDyadic(Dyadic{dy.mantissa * e, dy.exponent}), true};
+  }
   const long bits = precisionBits;
   const mpz_class log2x = mpz_class(e) * (mpz_class(1) << static_cast<mp_bitcnt_t>(bits)) +
                           log2SignificandFixed(significand, bits);
