@@ -164,6 +164,12 @@ class QrootOnTerminal : public ::testing::Test {
     EXPECT_EQ(screen_.at(25, 1), U'B') << "the write past the last column wrapped";
   }
 
+  // The terminal changes its size; the system tells the program with SIGWINCH.
+  void resizeTerminal(unsigned short rows, unsigned short columns) {
+    const winsize size{rows, columns, 0, 0};
+    ASSERT_EQ(::ioctl(master_, TIOCSWINSZ, &size), 0);
+  }
+
   // The terminal's other side goes: a hang-up.
   void closeTerminal() {
     ::close(master_);
@@ -414,6 +420,25 @@ TEST_F(QrootOnTerminal, AfterAStopTheEntryGoesOnWithTheTerminalTakenAgain) {
   EXPECT_EQ(exitCode(), 0);
   expectModesAsFound();
   expectDisplayAsFound();
+}
+
+// The size read at the start stays the screen's: a resize in the middle of an
+// entry changes nothing of the run.
+TEST_F(QrootOnTerminal, AResizeDuringAnEntryChangesNothing) {
+  start();
+  ASSERT_TRUE(showsRow(1, "a = "));
+  type("1");
+  ASSERT_TRUE(showsRow(1, "a = 1"));
+  resizeTerminal(20, 60);
+  type("\r3\r");
+  ASSERT_TRUE(showsRow(2, "b = 3"));
+  resizeTerminal(40, 132);
+  type("2\r");
+  EXPECT_EQ(exitCode(), 0);
+  EXPECT_TRUE(showsRow(5, "D =  9   - 4 *  1  *  2  =  1 "));
+  EXPECT_TRUE(showsRow(8, "x2 = -2 "));
+  EXPECT_EQ(screen_.cursor(), (console::ConsoleCursor{9, 1}));
+  expectModesAsFound();
 }
 
 TEST_F(QrootOnTerminal, ATerminalThatGoesAwayEndsTheProgram) {
