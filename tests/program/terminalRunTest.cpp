@@ -441,9 +441,11 @@ TEST_F(QrootOnTerminal, AResizeDuringAnEntryChangesNothing) {
   expectModesAsFound();
 }
 
-TEST_F(QrootOnTerminal, ATerminalThatGoesAwayEndsTheProgram) {
+TEST_F(QrootOnTerminal, ATerminalThatGoesAwayInTheMiddleOfAnEntryEndsTheProgram) {
   start();
   ASSERT_TRUE(showsRow(1, "a = "));
+  type("12");
+  ASSERT_TRUE(showsRow(1, "a = 12"));
   closeTerminal();
   int status = 0;
   EXPECT_TRUE(waitFor([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; }));
