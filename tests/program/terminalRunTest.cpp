@@ -66,7 +66,56 @@ class QrootOnTerminal : public ::testing::Test {
       ::_exit(127);
     }
   }
+  // Starts qroot as a job-control shell would: the child leads the terminal's
+  // session and waits, qroot runs in a process group of its own in the
+  // foreground. With its parent in the session, a stop really stops it. pid_ is
+  // the shell, which ends as qroot ended; qroot_ is qroot.
+  void startUnderAShell() {
+    int pipe[2];
+    ASSERT_EQ(::pipe(pipe), 0);
+    pid_ = ::fork();
+    ASSERT_GE(pid_, 0);
+    if (pid_ == 0) {
+      ::setsid();
+      ::ioctl(slave_, TIOCSCTTY, 0);
+      const pid_t job = ::fork();
+      if (job == 0) {
+        ::setpgid(0, 0);
+        ::signal(SIGTTOU, SIG_IGN);  // taking the foreground from the background
+        ::tcsetpgrp(slave_, ::getpid());
+        ::signal(SIGTTOU, SIG_DFL);
+        ::dup2(slave_, 0);
+        ::dup2(slave_, 1);
+        ::dup2(slave_, 2);
+        ::close(master_);
+        char binary[] = QROOT_BINARY;
+        char* argv[] = {binary, nullptr};
+        char locale[] = "LC_ALL=C.UTF-8";
+        char* envp[] = {locale, nullptr};
+        ::execve(binary, argv, envp);
+        ::_exit(127);
+      }
+      ::setpgid(job, job);
+      (void)!::write(pipe[1], &job, sizeof job);
+      int status = 0;
+      while (::waitpid(job, &status, 0) != job) {
+      }
+      ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+    }
+    ::close(pipe[1]);
+    ASSERT_EQ(::read(pipe[0], &qroot_, sizeof qroot_), static_cast<ssize_t>(sizeof qroot_));
+    ::close(pipe[0]);
+  }
+  // The state letter of a process, as /proc shows it: 'T' when stopped.
+  static char processState(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::size_t end = text.rfind(')');
+    return end != std::string::npos && end + 2 < text.size() ? text[end + 2] : '?';
+  }
+
   void TearDown() override {
+    if (qroot_ > 0 && !ended_) ::kill(qroot_, SIGKILL);
     if (pid_ > 0 && !ended_) {
       ::kill(pid_, SIGKILL);
       ::waitpid(pid_, nullptr, 0);
@@ -179,6 +228,7 @@ class QrootOnTerminal : public ::testing::Test {
   Emulator screen_{25, 80, true};
   std::string written_;  // every byte the program wrote to the terminal
   pid_t pid_ = -1;
+  pid_t qroot_ = -1;  // under a shell
   bool ended_ = false;
 
  private:
@@ -393,6 +443,29 @@ INSTANTIATE_TEST_SUITE_P(DuringAnEntry, TerminatingSignal,
                          ::testing::Values(SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE,
                                            SIGILL),
                          signalName);
+
+// Under a shell, a stop really stops qroot: the terminal is as it was found
+// while it is stopped; on the continue the modes are taken again and the
+// screen is drawn anew, and the entry goes on where it was.
+TEST_F(QrootOnTerminal, StoppedTheTerminalIsPutBackAndContinuedTheEntryGoesOn) {
+  startUnderAShell();
+  ASSERT_TRUE(showsRow(1, "a = "));
+  type("12");
+  ASSERT_TRUE(showsRow(1, "a = 12"));
+  ::kill(qroot_, SIGTSTP);
+  ASSERT_TRUE(waitFor([&] { return processState(qroot_) == 'T'; }));
+  drain();
+  expectModesAsFound();
+  expectDisplayAsFound();
+  ::kill(qroot_, SIGCONT);
+  ASSERT_TRUE(showsRow(1, "a = 12"));  // drawn anew over the probe's marks
+  ASSERT_TRUE(waitFor([&] { return screen_.at(25, 1) == U' '; }));
+  type("3\r1\r1\r");
+  EXPECT_TRUE(showsRow(1, "a = 123"));
+  EXPECT_TRUE(showsRow(5, "D =  1   - 4 *  123  *  1  = -491 "));
+  EXPECT_EQ(exitCode(), 0);
+  expectModesAsFound();
+}
 
 // A stop puts the terminal back and a continue takes it again and draws the
 // screen anew. Here the program's process group has no parent in its session,
