@@ -54,17 +54,21 @@ class QrootOnTerminal : public ::testing::Test {
         ::dup2(file, 0);
       }
       ::close(master_);
-      const rlimit noCore{0, 0};  // the crash signals' tests leave no core files
-      ::setrlimit(RLIMIT_CORE, &noCore);
-      char binary[] = QROOT_BINARY;
-      char* argv[] = {binary, nullptr};
-      std::vector<char*> envp;
-      envp.reserve(environment.size() + 1);
-      for (std::string& entry : environment) envp.push_back(entry.data());
-      envp.push_back(nullptr);
-      ::execve(binary, argv, envp.data());
-      ::_exit(127);
+      execQroot(environment);
     }
+  }
+  // In the child: qroot with only the given environment.
+  [[noreturn]] static void execQroot(std::vector<std::string>& environment) {
+    const rlimit noCore{0, 0};  // the crash signals' tests leave no core files
+    ::setrlimit(RLIMIT_CORE, &noCore);
+    char binary[] = QROOT_BINARY;
+    char* argv[] = {binary, nullptr};
+    std::vector<char*> envp;
+    envp.reserve(environment.size() + 1);
+    for (std::string& entry : environment) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    ::execve(binary, argv, envp.data());
+    ::_exit(127);
   }
   // Starts qroot as a job-control shell would: the child leads the terminal's
   // session and waits, qroot runs in a process group of its own in the
@@ -88,12 +92,8 @@ class QrootOnTerminal : public ::testing::Test {
         ::dup2(slave_, 1);
         ::dup2(slave_, 2);
         ::close(master_);
-        char binary[] = QROOT_BINARY;
-        char* argv[] = {binary, nullptr};
-        char locale[] = "LC_ALL=C.UTF-8";
-        char* envp[] = {locale, nullptr};
-        ::execve(binary, argv, envp);
-        ::_exit(127);
+        std::vector<std::string> environment{"LC_ALL=C.UTF-8"};
+        execQroot(environment);
       }
       ::setpgid(job, job);
       (void)!::write(pipe[1], &job, sizeof job);
