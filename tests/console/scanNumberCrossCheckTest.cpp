@@ -9,13 +9,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <string>
 
-#include "console/powersOfTen.h"
 #include "console/scanNumber.h"
 #include "runtime/raiseError.h"
-#include "tests/x87/x87.h"
+#include "tests/console/scanNumberHardware.h"
 
 namespace qroot::console {
 namespace {
@@ -168,23 +168,8 @@ class TextMaker {
 
 // M * 10^e by the hardware, in the reader's steps.
 std::string hardwareValue(const DecimalText& t) {
-  if (t.m == 0) return value(0, t.text.size());
-  const std::int64_t e = std::clamp<std::int64_t>(t.e, -346, 314);
-  const int shift = __builtin_clzll(t.m);
-  Extended v = Extended::fromParts(false, static_cast<std::uint16_t>(16383 + 63 - shift), t.m << shift);
-  const PowerOfTenSteps& steps = e < 0 ? powersOfTen.negative : powersOfTen.positive;
-  const auto magnitude = static_cast<unsigned>(e < 0 ? -e : e);
-  if ((magnitude & 7u) != 0) v = x87::fmul(v, steps.units[(magnitude & 7u) - 1]).value;
-  if (((magnitude >> 3) & 7u) != 0) v = x87::fmul(v, steps.eights[((magnitude >> 3) & 7u) - 1]).value;
-  if ((magnitude >> 6) != 0) v = x87::fmul(v, steps.sixtyFours[(magnitude >> 6) - 1]).value;
-
-  const Extended limit = Extended::fromParts(false, 0x43FE, 0xFFFFFFFFFFFFF800u);
-  const arith::Relation relation = x87::fcom(v, limit).value;
-  if (relation == arith::Relation::Greater || relation == arith::Relation::Equal) return "error 6";
-  const std::uint64_t binary64 = x87::fstBinary64(v).value;
-  const x87::Result<Single> single = x87::fstSingle(x87::fldBinary64(binary64).value);
-  if ((single.flags & arith::flag::overflow) != 0) return "error 6";
-  return value(single.value.bits | (t.negative ? 0x80000000u : 0u), t.text.size());
+  const std::optional<std::uint32_t> bits = hardwareScan(t.m, t.e, t.negative);
+  return bits ? value(*bits, t.text.size()) : "error 6";
 }
 
 // The number of texts and the seed, from the environment for longer runs.
