@@ -32,10 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   TypedCharacters characters((data[0] & 4) != 0 ? "KOI8-R" : "UTF-8");
   KeyDecoder decoder(eraseCharacters[data[0] & 3]);
 
-  std::size_t keysInSequence = 0;
-  const auto typed = [&](const Key& key) {
-    if (key.action == KeyAction::Character && key.code >= 0x80) characters.feed(key.code);
-  };
+  // Each byte gives at most one key, and a key from inside a sequence ends it,
+  // so no sequence gives more than one.
   for (std::size_t i = 1; i < size; ++i) {
     const bool wasHeld = decoder.pending();
     const std::optional<Key> key = decoder.feed(data[i]);
@@ -43,26 +41,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       QROOT_FUZZ_CHECK(key.has_value() != decoder.pending(), "byte %d neither a key nor a sequence's start",
                        data[i]);
     } else if (key) {
-      ++keysInSequence;
       QROOT_FUZZ_CHECK(key->action != KeyAction::Character, "a character %d from inside a sequence",
                        key->code);
-      // Esc Esc: the first was the Esc key, and a new sequence begins.
-      QROOT_FUZZ_CHECK(keysInSequence == 1, "%zu keys from one sequence", keysInSequence);
+      // Only Esc Esc goes on: the first was the Esc key, the second begins anew.
+      QROOT_FUZZ_CHECK(!decoder.pending() || (key->action == KeyAction::EraseLine && key->code == 27),
+                       "a key in the middle of a sequence");
     } else {
       QROOT_FUZZ_CHECK(decoder.pending(), "a sequence ended without a key");
     }
-    if (key) typed(*key);
-    if (!decoder.pending()) keysInSequence = 0;
-    if (key && decoder.pending()) {
-      QROOT_FUZZ_CHECK(key->action == KeyAction::EraseLine && key->code == 27,
-                       "a key while a sequence goes on");
-      keysInSequence = 0;
-    }
+    if (key && key->action == KeyAction::Character && key->code >= 0x80) characters.feed(key->code);
     if (decoder.pending() && i + 1 < size && (data[++i] & 1) != 0) {
       const std::optional<Key> expired = decoder.expire();
       QROOT_FUZZ_CHECK(expired.has_value() && !decoder.pending(), "the wait left a sequence held");
       QROOT_FUZZ_CHECK(expired->action != KeyAction::Character, "a character from an unfinished sequence");
-      keysInSequence = 0;
     }
   }
   if (decoder.pending()) {
