@@ -161,6 +161,20 @@ class QrootOnTerminal : public ::testing::Test {
   void type(const std::string& keys) {
     ASSERT_EQ(::write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
   }
+  // The first entry begun: "a = 12" shows, and the entry waits for more keys.
+  bool inTheFirstEntry() {
+    if (!showsRow(1, "a = ")) return false;
+    type("12");
+    return showsRow(1, "a = 12");
+  }
+  // The entry begun above, taken up again: the dialogue runs to its end.
+  void finishTheDialogue() {
+    type("3\r1\r1\r");
+    EXPECT_TRUE(showsRow(1, "a = 123"));
+    EXPECT_TRUE(showsRow(5, "D =  1   - 4 *  123  *  1  = -491 "));
+    EXPECT_EQ(exitCode(), 0);
+    expectModesAsFound();
+  }
   // Types a key again and again until the program ends: a key wait drops the
   // keys typed before it and during its pause.
   void typeUntilTheEnd(const std::string& key) {
@@ -411,9 +425,7 @@ class TerminatingSignal : public QrootOnTerminal, public ::testing::WithParamInt
 TEST_P(TerminatingSignal, PutsTheTerminalBackAndEndsTheProcessAsItWould) {
   const int signal = GetParam();
   start();
-  ASSERT_TRUE(showsRow(1, "a = "));
-  type("12");
-  ASSERT_TRUE(showsRow(1, "a = 12"));
+  ASSERT_TRUE(inTheFirstEntry());
   ::kill(pid_, signal);
   int status = 0;
   ASSERT_TRUE(waitFor([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; }));
@@ -449,9 +461,7 @@ INSTANTIATE_TEST_SUITE_P(DuringAnEntry, TerminatingSignal,
 // screen is drawn anew, and the entry goes on where it was.
 TEST_F(QrootOnTerminal, StoppedTheTerminalIsPutBackAndContinuedTheEntryGoesOn) {
   startUnderAShell();
-  ASSERT_TRUE(showsRow(1, "a = "));
-  type("12");
-  ASSERT_TRUE(showsRow(1, "a = 12"));
+  ASSERT_TRUE(inTheFirstEntry());
   ::kill(qroot_, SIGTSTP);
   ASSERT_TRUE(waitFor([&] { return processState(qroot_) == 'T'; }));
   drain();
@@ -460,11 +470,7 @@ TEST_F(QrootOnTerminal, StoppedTheTerminalIsPutBackAndContinuedTheEntryGoesOn) {
   ::kill(qroot_, SIGCONT);
   ASSERT_TRUE(showsRow(1, "a = 12"));  // drawn anew over the probe's marks
   ASSERT_TRUE(waitFor([&] { return screen_.at(25, 1) == U' '; }));
-  type("3\r1\r1\r");
-  EXPECT_TRUE(showsRow(1, "a = 123"));
-  EXPECT_TRUE(showsRow(5, "D =  1   - 4 *  123  *  1  = -491 "));
-  EXPECT_EQ(exitCode(), 0);
-  expectModesAsFound();
+  finishTheDialogue();
 }
 
 // A stop puts the terminal back and a continue takes it again and draws the
@@ -473,9 +479,7 @@ TEST_F(QrootOnTerminal, StoppedTheTerminalIsPutBackAndContinuedTheEntryGoesOn) {
 // terminal taken again at once.
 TEST_F(QrootOnTerminal, AfterAStopTheEntryGoesOnWithTheTerminalTakenAgain) {
   start();
-  ASSERT_TRUE(showsRow(1, "a = "));
-  type("12");
-  ASSERT_TRUE(showsRow(1, "a = 12"));
+  ASSERT_TRUE(inTheFirstEntry());
   const auto redraws = [&] {  // each whole drawing starts by switching autowrap off
     std::size_t count = 0;
     for (std::size_t at = written_.find("\x1b[?7l"); at != std::string::npos;
@@ -487,11 +491,7 @@ TEST_F(QrootOnTerminal, AfterAStopTheEntryGoesOnWithTheTerminalTakenAgain) {
   ::kill(pid_, SIGTSTP);
   ::kill(pid_, SIGCONT);
   ASSERT_TRUE(waitFor([&] { return redraws() >= 2; }));  // taken again and drawn anew
-  type("3\r1\r1\r");
-  EXPECT_TRUE(showsRow(1, "a = 123"));
-  EXPECT_TRUE(showsRow(5, "D =  1   - 4 *  123  *  1  = -491 "));
-  EXPECT_EQ(exitCode(), 0);
-  expectModesAsFound();
+  finishTheDialogue();
   expectDisplayAsFound();
 }
 
@@ -516,9 +516,7 @@ TEST_F(QrootOnTerminal, AResizeDuringAnEntryChangesNothing) {
 
 TEST_F(QrootOnTerminal, ATerminalThatGoesAwayInTheMiddleOfAnEntryEndsTheProgram) {
   start();
-  ASSERT_TRUE(showsRow(1, "a = "));
-  type("12");
-  ASSERT_TRUE(showsRow(1, "a = 12"));
+  ASSERT_TRUE(inTheFirstEntry());
   closeTerminal();
   int status = 0;
   EXPECT_TRUE(waitFor([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; }));
