@@ -28,13 +28,15 @@ namespace qroot::testing {
 
 namespace {
 
-void writeAll(int fd, std::string_view bytes) {
+// False when a write fails.
+bool writeAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) throw std::runtime_error("write");
+    if (n <= 0) return false;
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
+  return true;
 }
 
 // An unnamed file holding the bytes, at offset 0. qroot shares its offset, so
@@ -42,7 +44,7 @@ void writeAll(int fd, std::string_view bytes) {
 int inputFile(const std::string& bytes) {
   const int fd = ::memfd_create("qroot-input", MFD_CLOEXEC);
   if (fd < 0) throw std::runtime_error("memfd_create");
-  writeAll(fd, bytes);
+  if (!writeAll(fd, bytes)) throw std::runtime_error("write");
   ::lseek(fd, 0, SEEK_SET);
   return fd;
 }
@@ -84,17 +86,8 @@ long feedInput(int fd, pid_t pid, const std::function<std::string_view()>& nextI
   sigaddset(&pipeSignal, SIGPIPE);
   pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);  // a write to an ended qroot fails with EPIPE
   bool open = true;
-  for (std::string_view piece = nextInput(); open && !piece.empty(); piece = nextInput()) {
-    while (!piece.empty()) {
-      const ssize_t n = ::write(fd, piece.data(), piece.size());
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        open = false;
-        break;
-      }
-      piece.remove_prefix(static_cast<std::size_t>(n));
-    }
-  }
+  for (std::string_view piece = nextInput(); open && !piece.empty(); piece = nextInput())
+    open = writeAll(fd, piece);
   for (int unread = 1; open && !hasEnded(pid);) {
     if (::ioctl(fd, FIONREAD, &unread) != 0 || unread == 0) break;
     ::usleep(1000);
