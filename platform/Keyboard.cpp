@@ -30,12 +30,14 @@ void Keyboard::take(Key key) {
 }
 
 bool Keyboard::readKeys(int timeoutMilliseconds) {
-  pollfd ready{descriptor_, POLLIN, 0};
+  // The wait also wakes when the process is continued after a stop.
+  pollfd ready[] = {{descriptor_, POLLIN, 0}, {resumedDescriptor(), POLLIN, 0}};
   int polled;
   for (;;) {
-    polled = ::poll(&ready, 1, timeoutMilliseconds);
-    if (polled >= 0 || errno != EINTR) break;
-    if (takeResumed() && resume_) resume_();
+    polled = ::poll(ready, 2, timeoutMilliseconds);
+    if (polled < 0 && errno != EINTR) break;
+    if ((polled < 0 || ready[1].revents != 0) && takeResumed() && resume_) resume_();
+    if (polled == 0 || (polled > 0 && ready[0].revents != 0)) break;
   }
   if (polled == 0) return false;
   std::uint8_t bytes[256];

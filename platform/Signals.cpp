@@ -1,7 +1,10 @@
 // The handler does only what is safe in a signal handler: write(2),
-// tcsetattr(3), then the default action through raise(3).
+// tcsetattr(3), then the default action through raise(3). A continue is noted
+// in a flag and by a byte in a pipe, so that a key wait wakes for it whenever
+// the signal came, in the wait or just before it.
 #include "platform/Signals.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,6 +25,16 @@ termios savedModes;
 constexpr int endingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
 
 volatile std::sig_atomic_t resumed = 0;
+int resumedPipe[2] = {-1, -1};
+
+void noteResumed() {
+  const int savedErrno = errno;
+  resumed = 1;
+  if (resumedPipe[1] >= 0) {
+    [[maybe_unused]] const ssize_t written = ::write(resumedPipe[1], "", 1);  // a full pipe wakes already
+  }
+  errno = savedErrno;
+}
 
 void writeRestore() {
   if (screenFd >= 0 && restoreLength > 0) {
@@ -58,15 +71,23 @@ extern "C" void putTerminalBackAndStop(int) {
   ::sigprocmask(SIG_UNBLOCK, &stop, nullptr);
   std::raise(SIGTSTP);
   handle(SIGTSTP, putTerminalBackAndStop);
-  resumed = 1;
   errno = savedErrno;
+  noteResumed();
 }
 
-extern "C" void noteResumed(int) { resumed = 1; }
+extern "C" void continued(int) { noteResumed(); }
 
 }  // namespace
 
+int resumedDescriptor() { return resumedPipe[0]; }
+
 bool takeResumed() {
+  // Emptied first: a continue after this leaves its byte for the next wait.
+  char bytes[64];
+  if (resumedPipe[0] >= 0) {
+    while (::read(resumedPipe[0], bytes, sizeof bytes) > 0) {
+    }
+  }
   if (resumed == 0) return false;
   resumed = 0;
   return true;
@@ -79,9 +100,11 @@ void restoreTerminalOnSignals(int screenDescriptor, std::string_view bytes, int 
   screenFd = screenDescriptor;
   modesFd = modesDescriptor;
   savedModes = modes;
+  if (resumedPipe[0] < 0 && ::pipe2(resumedPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+    resumedPipe[0] = resumedPipe[1] = -1;
   for (const int signal : endingSignals) handle(signal, putTerminalBack);
   handle(SIGTSTP, putTerminalBackAndStop);
-  handle(SIGCONT, noteResumed);
+  handle(SIGCONT, continued);
 }
 
 }  // namespace qroot::platform

@@ -20,4 +20,8 @@ void restoreTerminalOnSignals(int screenDescriptor, std::string_view restoreByte
 // terminal must then be taken and drawn again.
 bool takeResumed();
 
+// A descriptor that turns readable when the process is continued, for a wait
+// to watch beside the terminal; -1 before restoreTerminalOnSignals.
+int resumedDescriptor();
+
 }  // namespace qroot::platform

@@ -1,15 +1,18 @@
 // The keyboard on a pseudo-terminal: sequences split across reads, the lone
-// Esc after its wait, typed UTF-8 characters, keys waiting, and a hang-up.
+// Esc after its wait, typed UTF-8 characters, keys waiting, a hang-up, and a
+// continue after a stop.
 #include <gtest/gtest.h>
 #include <pty.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <string>
 #include <thread>
 
 #include "platform/Keyboard.h"
+#include "platform/Signals.h"
 #include "platform/TerminalModes.h"
 
 namespace qroot::platform {
@@ -95,6 +98,22 @@ TEST_F(KeyboardOnPty, AHangUpIsADeviceErrorNotABusyLoop) {
   // The end of the terminal's input, or EIO, as the kernel reports the hang-up.
   EXPECT_TRUE(key.error == ErrorCode::DeviceUnavailable || key.error == ErrorCode::DeviceIOError)
       << static_cast<int>(key.error);
+}
+
+// A continue that comes while the keyboard is not waiting, as when the stop
+// and the continue reach the program while it writes, must still wake the
+// next wait, which then takes the terminal again once.
+TEST_F(KeyboardOnPty, AContinueBeforeTheWaitIsTakenUpByIt) {
+  restoreTerminalOnSignals(-1, "", -1, termios{});
+  Keyboard keyboard(slave, 127, "UTF-8");
+  int resumes = 0;
+  keyboard.onResume([&] { ++resumes; });
+  ASSERT_EQ(std::raise(SIGCONT), 0);
+  EXPECT_FALSE(keyboard.keyWaiting());
+  EXPECT_EQ(resumes, 1);
+  type("x");
+  EXPECT_EQ(keyboard.nextKey().code, 'x');
+  EXPECT_EQ(resumes, 1);
 }
 
 }  // namespace
