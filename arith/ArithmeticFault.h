@@ -1,7 +1,7 @@
 // ArithmeticFault: the kinds of arithmetic fault and the ErrorCode each raises.
 #pragma once
 #include "arith/ExceptionFlags.h"
-#include "runtime/ErrorCode.h"
+#include "base/raiseError.h"
 
 namespace qroot::arith {
 

@@ -3,7 +3,7 @@
 
 #include "arith/ArithmeticFault.h"
 #include "runtime/SolverPosition.h"
-#include "runtime/raiseError.h"
+#include "base/raiseError.h"
 
 namespace qroot::arith {
 

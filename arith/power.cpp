@@ -7,7 +7,7 @@
 #include "arith/primitives.h"
 #include "arith/roundPack.h"
 #include "runtime/SolverPosition.h"
-#include "runtime/raiseError.h"
+#include "base/raiseError.h"
 
 namespace qroot::arith {
 namespace {

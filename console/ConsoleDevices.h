@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "runtime/ErrorCode.h"
+#include "base/raiseError.h"
 
 namespace qroot::console {
 

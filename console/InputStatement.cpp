@@ -3,7 +3,7 @@
 
 #include "console/scanNumber.h"
 #include "runtime/MessageTable.h"
-#include "runtime/raiseError.h"
+#include "base/raiseError.h"
 
 namespace qroot::console {
 

@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "runtime/raiseError.h"
+#include "base/raiseError.h"
 
 namespace qroot::console {
 

@@ -19,7 +19,7 @@
 #include "arith/operations.h"
 #include "arith/primitives.h"
 #include "console/powersOfTen.h"
-#include "runtime/raiseError.h"
+#include "base/raiseError.h"
 
 namespace qroot::console {
 namespace {

@@ -10,7 +10,7 @@
 #include "console/ScreenEntryDisplay.h"
 #include "runtime/ErrorReport.h"
 #include "runtime/SolverPosition.h"
-#include "runtime/raiseError.h"
+#include "base/raiseError.h"
 #include "solver/solverMain.h"
 
 namespace qroot {

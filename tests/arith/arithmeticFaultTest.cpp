@@ -4,7 +4,7 @@
 
 #include "arith/ArithmeticFault.h"
 #include "arith/ArithmeticUnit.h"
-#include "runtime/raiseError.h"
+#include "base/raiseError.h"
 
 namespace qroot::arith {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "arith/ArithmeticUnit.h"
 #include "arith/power.h"
-#include "runtime/raiseError.h"
+#include "base/raiseError.h"
 #include "tests/arith/extendedText.h"
 #include "tests/reference/transcendentalReference.h"
 

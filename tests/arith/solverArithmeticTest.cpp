@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "arith/ArithmeticUnit.h"
-#include "runtime/raiseError.h"
+#include "base/raiseError.h"
 #include "tests/arith/extendedText.h"
 
 namespace qroot {

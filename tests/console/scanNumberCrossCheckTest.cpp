@@ -14,7 +14,7 @@
 #include <string>
 
 #include "console/scanNumber.h"
-#include "runtime/raiseError.h"
+#include "base/raiseError.h"
 #include "tests/console/scanNumberHardware.h"
 
 namespace qroot::console {

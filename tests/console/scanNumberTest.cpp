@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "console/scanNumber.h"
-#include "runtime/raiseError.h"
+#include "base/raiseError.h"
 
 namespace qroot::console {
 namespace {

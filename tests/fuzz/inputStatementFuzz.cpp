@@ -18,7 +18,7 @@
 #include "console/ScreenEntryDisplay.h"
 #include "console/ScreenModel.h"
 #include "console/scanNumber.h"
-#include "runtime/raiseError.h"
+#include "base/raiseError.h"
 #include "tests/fuzz/fuzzCheck.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "console/scanNumber.h"
-#include "runtime/raiseError.h"
+#include "base/raiseError.h"
 #include "tests/console/scanNumberHardware.h"
 #include "tests/fuzz/fuzzCheck.h"
 
