@@ -1,8 +1,7 @@
-// The program's arithmetic unit and the Solver's inline arithmetic.
+// The arithmetic unit: the choice of fault delivery, and when a fault raises.
 #include "arith/ArithmeticUnit.h"
 
 #include "arith/ArithmeticFault.h"
-#include "runtime/SolverPosition.h"
 #include "base/raiseError.h"
 
 namespace qroot::arith {
@@ -44,63 +43,4 @@ void ArithmeticUnit::raiseNow(ExceptionFlags raised) {
   if (faults != 0) raiseError(errorCodeFor(decidingFault(faults)));
 }
 
-ArithmeticUnit& arithmeticUnit() {
-  static ArithmeticUnit unit;
-  return unit;
-}
-
 }  // namespace qroot::arith
-
-namespace qroot {
-namespace {
-
-// Runs one operation of operations.h and hands its flags to the unit.
-template <typename Operation>
-auto recorded(Operation operation) {
-  advanceSolverPosition();
-  arith::ExceptionFlags flags = 0;
-  auto result = operation(flags);
-  arith::arithmeticUnit().record(flags);
-  return result;
-}
-
-}  // namespace
-
-Extended load(Single value) {
-  return recorded([&](arith::ExceptionFlags& f) { return arith::loadSingle(value, f); });
-}
-Single store(Extended value) {
-  return recorded([&](arith::ExceptionFlags& f) { return arith::storeSingle(value, f); });
-}
-Extended operator+(Extended a, Extended b) {
-  return recorded([&](arith::ExceptionFlags& f) { return arith::add(a, b, f); });
-}
-Extended operator-(Extended a, Extended b) {
-  return recorded([&](arith::ExceptionFlags& f) { return arith::subtract(a, b, f); });
-}
-Extended operator*(Extended a, Extended b) {
-  return recorded([&](arith::ExceptionFlags& f) { return arith::multiply(a, b, f); });
-}
-Extended operator/(Extended a, Extended b) {
-  return recorded([&](arith::ExceptionFlags& f) { return arith::divide(a, b, f); });
-}
-Extended operator-(Extended a) { return arith::negate(a); }
-
-arith::Relation compare(Extended a, Extended b) {
-  advanceSolverPosition();
-  arith::ExceptionFlags flags = 0;
-  const arith::Relation relation = arith::compare(a, b, flags);
-  arith::arithmeticUnit().raiseNow(flags);
-  return relation;
-}
-
-Extended squareRoot(Extended a) {
-  return recorded([&](arith::ExceptionFlags& f) { return arith::squareRoot(a, f); });
-}
-
-void checkPoint() {
-  advanceSolverPosition();
-  arith::arithmeticUnit().checkPoint();
-}
-
-}  // namespace qroot

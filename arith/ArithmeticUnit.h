@@ -1,7 +1,6 @@
-// The arithmetic unit of the running program: its settings, the flags raised
-// since the last check point, and how faults are delivered. The operations that
-// the Solver's expressions use are here, in the namespace qroot; each runs the
-// operation of operations.h and hands its flags to the unit.
+// The arithmetic unit: its settings, the flags raised since the last check
+// point, and how faults are delivered. The Solver's operations hand it the
+// flags of each operation of operations.h.
 //
 // Fault delivery, chosen at start-up:
 //   Hardware: a fault is recorded and takes effect at the next check point.
@@ -10,8 +9,6 @@
 #pragma once
 #include "arith/ArithmeticSettings.h"
 #include "arith/Extended.h"
-#include "arith/Single.h"
-#include "arith/operations.h"
 
 namespace qroot::arith {
 
@@ -43,30 +40,4 @@ class ArithmeticUnit {
   ExceptionFlags pending_ = 0;
 };
 
-ArithmeticUnit& arithmeticUnit();
-
 }  // namespace qroot::arith
-
-namespace qroot {
-
-// The Solver's inline arithmetic under the unit's settings.
-Extended load(Single value);
-Single store(Extended value);
-Extended operator+(Extended a, Extended b);
-Extended operator-(Extended a, Extended b);
-Extended operator*(Extended a, Extended b);
-Extended operator/(Extended a, Extended b);
-Extended operator-(Extended a);
-
-// The comparison of the Solver: a NaN operand faults at once, so the result is
-// always one of Less, Equal, Greater.
-arith::Relation compare(Extended a, Extended b);
-Extended squareRoot(Extended a);
-// The power operator: base^exponent as 2^(exponent * log2|base|). Its conditions
-// (domain error, singularity, overflow) raise their error codes as it returns.
-Extended power(Extended base, Extended exponent);
-
-// The check point that ends every assignment and every computed print item.
-void checkPoint();
-
-}  // namespace qroot

@@ -1,13 +1,10 @@
-// The power operator: the dispatch on operand classes, the core steps on
-// finite operands, and the Solver-facing power that raises its conditions.
+// The power operator's core: the dispatch on operand classes and the steps on
+// finite operands, with the condition each ends in.
 #include "arith/power.h"
 
-#include "arith/ArithmeticUnit.h"
 #include "arith/operations.h"
 #include "arith/primitives.h"
 #include "arith/roundPack.h"
-#include "runtime/SolverPosition.h"
-#include "base/raiseError.h"
 
 namespace qroot::arith {
 namespace {
@@ -141,30 +138,3 @@ PowerOutcome powerCore(Extended base, Extended exponent, ExceptionFlags& flags) 
 }
 
 }  // namespace qroot::arith
-
-namespace qroot {
-
-Extended power(Extended base, Extended exponent) {
-  advanceSolverPosition();
-  // The steps' own flags stay inside: overflow, underflow and inexact are quiet
-  // there, and the steps never cause an invalid operation or a division by zero.
-  arith::ExceptionFlags flags = 0;
-  const arith::PowerOutcome outcome = arith::powerCore(base, exponent, flags);
-  const arith::ExceptionFlags faults = arith::arithmeticUnit().settings().faults;
-  switch (outcome.condition) {
-    case arith::PowerCondition::DomainError:
-      if ((faults & arith::flag::invalid) != 0) raiseError(ErrorCode::IllegalFunctionCall);
-      break;
-    case arith::PowerCondition::Singularity:
-      if ((faults & arith::flag::overflow) != 0) raiseError(ErrorCode::IllegalFunctionCall);
-      break;
-    case arith::PowerCondition::Overflow:
-      if ((faults & arith::flag::overflow) != 0) raiseError(ErrorCode::Overflow);
-      break;
-    case arith::PowerCondition::None:
-    case arith::PowerCondition::Underflow: break;
-  }
-  return outcome.value;
-}
-
-}  // namespace qroot

@@ -1,7 +1,6 @@
 // The power operator's pure core: base^exponent as 2^(exponent * log2|base|),
 // dispatched on the operands' classes, with the condition it ends in. The
-// Solver-facing power (ArithmeticUnit.h) runs it and raises the condition's
-// error code.
+// Solver's power operation runs it and raises the condition's error code.
 #pragma once
 #include "arith/ExceptionFlags.h"
 #include "arith/Extended.h"

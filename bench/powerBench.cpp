@@ -7,8 +7,8 @@
 #include <random>
 #include <vector>
 
-#include "arith/ArithmeticUnit.h"
 #include "arith/operations.h"
+#include "arith/power.h"
 
 namespace {
 
@@ -51,11 +51,11 @@ const std::vector<Extended>& randomFractions() {
 constexpr Extended two = Extended::fromParts(false, 0x4000, Extended::integerBit);
 
 void softwarePowerSquare(benchmark::State& state) {
-  qroot::arith::arithmeticUnit().setUp(qroot::arith::FaultDelivery::Software);
   const std::vector<Extended>& bases = randomBases();
   std::size_t i = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(qroot::power(bases[i], two));
+    qroot::arith::ExceptionFlags flags = 0;
+    benchmark::DoNotOptimize(qroot::arith::powerCore(bases[i], two, flags));
     i = (i + 1) & (operandCount - 1);
   }
 }

@@ -3,17 +3,14 @@
 // written before its end.
 #include "console/ConsoleOutput.h"
 
-#include <algorithm>
+#include "console/controlCodes.h"
 
 namespace qroot::console {
 
-namespace {
-constexpr std::uint8_t bell = 7, tab = 9, lineFeed = 10, verticalTab = 11, formFeed = 12, carriageReturn = 13;
-}  // namespace
+using namespace controlCode;
 
 void ConsoleOutput::writeChar(std::uint8_t byte) {
   if (screen_ != nullptr) {
-    systemRun_ = false;
     screen_->writeChar(byte);
     if (byte == bell) beep();
     return;
@@ -40,7 +37,6 @@ void ConsoleOutput::writeText(Text text) {
 
 void ConsoleOutput::newLine() {
   if (screen_ != nullptr) {
-    systemRun_ = false;
     screen_->newLine();
     return;
   }
@@ -52,7 +48,6 @@ void ConsoleOutput::newLine() {
 void ConsoleOutput::clearScreen(std::int16_t) {
   // On standard output a clear writes nothing and leaves streamColumn.
   if (screen_ != nullptr) {
-    systemRun_ = false;
     screen_->clearScreen();
   }
   if (echoScreen_ != nullptr) echoScreen_->clearScreen();
@@ -61,31 +56,16 @@ void ConsoleOutput::clearScreen(std::int16_t) {
 void ConsoleOutput::beep() { writeSystem(bell); }
 
 void ConsoleOutput::writeSystem(std::uint8_t byte) {
-  if (screen_ != nullptr) followSystemOutput(byte);
-  devices_.writeStandardOutput(byte);
+  if (screen_ == nullptr) {
+    devices_.writeStandardOutput(byte);
+    return;
+  }
+  screen_->writeSystem(byte);
+  if (byte == bell) view_->ringBell(*screen_);
 }
 
 void ConsoleOutput::writeSystemText(Text text) {
   for (const char c : text) writeSystem(static_cast<std::uint8_t>(c));
-}
-
-void ConsoleOutput::followSystemOutput(std::uint8_t byte) {
-  // What the screen holds reaches the terminal first, once for a run of such bytes.
-  if (!systemRun_) view_->show(*screen_);
-  systemRun_ = true;
-  // The console cursor follows the terminal's, but never below the Viewport.
-  ConsoleCursor cursor = screen_->cursor();
-  const int bottom = screen_->rows() - 1;
-  if (byte == carriageReturn) {
-    cursor.column = 1;
-  } else if (byte == lineFeed) {
-    cursor = {std::min(cursor.row + 1, bottom), 1};
-  } else if (byte != bell) {
-    if (cursor.column > screen_->columns()) cursor = {std::min(cursor.row + 1, bottom), 1};
-    ++cursor.column;
-  }
-  screen_->moveCursor(cursor);
-  view_->forgetCursor();
 }
 
 }  // namespace qroot::console

@@ -12,20 +12,6 @@ namespace qroot::console {
 
 enum class OutputRouting { ScreenMode, StreamMode };
 
-// What shows the screen model to the user (the terminal). It draws what
-// changed before every wait for a key and before any byte reaches the terminal
-// outside the screen model.
-class ScreenView {
- public:
-  virtual ~ScreenView() = default;
-  virtual void show(ScreenModel& screen) = 0;
-  virtual void showCursor(bool insertMode) = 0;
-  virtual void hideCursor() = 0;
-  // Bytes went to the terminal behind the view's back: where its cursor stands
-  // is no longer known.
-  virtual void forgetCursor() {}
-};
-
 class ConsoleOutput {
  public:
   static constexpr int standardLineWidth = 80;
@@ -64,9 +50,9 @@ class ConsoleOutput {
   // The bell: byte 7 through the system's console output.
   void beep();
   // A byte through the system's console output, outside writeChar: the error
-  // report, "*Break*", the NO87 text. It never moves streamColumn. On the
-  // screen it goes to the terminal at the console cursor, which its line ends
-  // move to the first column of the next row, but not below the Viewport.
+  // report, "*Break*", the NO87 text, the bell. It never moves streamColumn.
+  // In ScreenMode it goes into the screen as the teletype writes it (the bell
+  // rings on the terminal); in StreamMode it goes to standard output.
   void writeSystem(std::uint8_t byte);
   void writeSystemText(Text text);
 
@@ -75,12 +61,10 @@ class ConsoleOutput {
   OutputRouting routing_;
   int lineWidth_;
   int streamColumn_ = 1;
-  void followSystemOutput(std::uint8_t byte);
 
   ScreenModel* screen_ = nullptr;
   ScreenView* view_ = nullptr;
   ScreenModel* echoScreen_ = nullptr;
-  bool systemRun_ = false;  // the terminal has been brought up to date for the bytes being written
 };
 
 }  // namespace qroot::console

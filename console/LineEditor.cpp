@@ -4,6 +4,7 @@
 #include <array>
 
 #include "base/raiseError.h"
+#include "console/controlCodes.h"
 
 namespace qroot::console {
 
@@ -64,7 +65,6 @@ constexpr bool resetsInsertMode(KeyAction action) {
   }
 }
 
-constexpr std::uint8_t blank = 32;
 constexpr std::size_t groupCapacity = 16;
 
 // The editor for one entry: the line, the pending group, and the display.

@@ -12,48 +12,8 @@
 
 namespace qroot::console {
 
-// What a key does, from the line editor's key table.
-enum class KeyAction : std::uint8_t {
-  Character,  // an ordinary character, `code` is its byte
-  Enter,
-  Backspace,
-  Delete,
-  Tab,
-  EraseLine,   // Esc, Ctrl-U
-  EraseToEnd,  // Ctrl-End, Ctrl-E
-  Insert,      // Ins, Ctrl-R
-  Left,
-  Right,
-  Home,
-  End,
-  WordLeft,
-  WordRight,
-  LineFeed,     // Ctrl-J: nothing, but it resets insert mode
-  Break,        // Ctrl-C, Ctrl-Break
-  KeyLine,      // Ctrl-T
-  Beep,         // keys that only sound the bell
-  Nothing,      // keys with no action and no bell
-  EndOfInput,   // redirected standard input has run out
-  DeviceError,  // the device behind standard input failed; `error` says how
-};
-
-struct Key {
-  KeyAction action;
-  std::uint8_t code = 0;
-  ErrorCode error = ErrorCode::DeviceIOError;
-};
-
 // The key that a byte of redirected standard input acts as.
 Key keyForByte(std::uint8_t byte);
-
-class KeySource {
- public:
-  virtual ~KeySource() = default;
-  virtual Key nextKey() = 0;
-  // Whether a key is already waiting (typed ahead); redirected input never says so.
-  virtual bool keyWaiting() = 0;
-  virtual bool isKeyboard() const = 0;
-};
 
 // Redirected standard input: one byte at a time.
 class RedirectedKeys final : public KeySource {
@@ -65,21 +25,6 @@ class RedirectedKeys final : public KeySource {
 
  private:
   ConsoleDevices& devices_;
-};
-
-class EntryDisplay {
- public:
-  virtual ~EntryDisplay() = default;
-  // The entry begins at the console cursor (after a pending wrap, on the next row).
-  virtual void beginEntry() = 0;
-  // The line changed from its first changed place on; the display catches up
-  // with the text and puts the cursor at the edit place.
-  virtual void redisplay(const EntryLine& line, std::size_t firstChanged, std::size_t oldLength) = 0;
-  // The edit place moved without a change of text.
-  virtual void moveCursor(const EntryLine& line, std::size_t oldEditPosition) = 0;
-  virtual void showCursor(bool insertMode) = 0;
-  virtual void hideCursor() = 0;
-  virtual void switchKeyLine() = 0;
 };
 
 // Shows nothing: both standard input and output are redirected.

@@ -3,11 +3,9 @@
 // place.
 #include "console/ScreenEntryDisplay.h"
 
-namespace qroot::console {
+#include "console/controlCodes.h"
 
-namespace {
-constexpr std::uint8_t blank = ' ';
-}  // namespace
+namespace qroot::console {
 
 void ScreenEntryDisplay::beginEntry() {
   place_ = 0;
@@ -37,11 +35,10 @@ void ScreenEntryDisplay::writeFrom(const EntryLine& line, std::size_t from, std:
 }
 
 void ScreenEntryDisplay::leavePendingWrap(const EntryLine& line) {
-  if (line.editPosition() == line.length() && screen_.cursor().column > screen_.columns()) {
-    screen_.writeChar(blank);
-    ++place_;
-    moveLeft(1);
-  }
+  if (screen_.cursor().column <= screen_.columns()) return;
+  screen_.writeChar(place_ < line.length() ? static_cast<std::uint8_t>(line.text()[place_]) : blank);
+  ++place_;
+  moveLeft(1);
 }
 
 void ScreenEntryDisplay::redisplay(const EntryLine& line, std::size_t firstChanged, std::size_t oldLength) {

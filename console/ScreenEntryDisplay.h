@@ -25,8 +25,9 @@ class ScreenEntryDisplay final : public EntryDisplay {
   void moveLeft(std::size_t cells);
   // Writes the characters of the line from place `from` to `to`, moving right.
   void writeFrom(const EntryLine& line, std::size_t from, std::size_t to);
-  // At the end of the line the cursor is never shown in the pending wrap: a
-  // blank goes to the next row's first column, and the cursor moves back onto it.
+  // The cursor is never shown in the pending wrap: the line's next character
+  // (a blank at the end of the line) goes to the next row's first column, and
+  // the cursor moves back onto it.
   void leavePendingWrap(const EntryLine& line);
 
   ScreenModel& screen_;

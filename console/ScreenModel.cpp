@@ -4,12 +4,11 @@
 
 #include <algorithm>
 
+#include "console/controlCodes.h"
+
 namespace qroot::console {
 
-namespace {
-constexpr std::uint8_t bell = 7, tab = 9, lineFeed = 10, verticalTab = 11, formFeed = 12, carriageReturn = 13,
-                       cursorRight = 28, cursorLeft = 29, cursorUp = 30, cursorDown = 31;
-}  // namespace
+using namespace controlCode;
 
 ScreenModel::ScreenModel(int rows, int columns)
     : rows_(std::max(rows, 2)),
@@ -44,7 +43,7 @@ void ScreenModel::writeChar(std::uint8_t byte) {
     case bell:  // the bell sounds through the system's console output, not here
       return;
     case tab:
-      do store(' ');
+      do store(blank);
       while ((cursor_.column - 1) % 8 != 0);
       return;
     case lineFeed:
@@ -77,6 +76,35 @@ void ScreenModel::writeChar(std::uint8_t byte) {
   }
 }
 
+void ScreenModel::writeSystem(std::uint8_t byte) {
+  beforeOutput();
+  switch (byte) {
+    case bell: return;  // rung by the console output; no cell changes
+    case carriageReturn: cursor_.column = 1; return;
+    case lineFeed: lineFeedKeepingColumn(); return;
+    default:
+      // The teletype wraps at once after the last column; a pending wrap
+      // left by writeChar is taken first.
+      wrapAfterLastColumn();
+      store(byte);
+      wrapAfterLastColumn();
+  }
+}
+
+void ScreenModel::wrapAfterLastColumn() {
+  if (cursor_.column <= columns_) return;
+  cursor_.column = 1;
+  lineFeedKeepingColumn();
+}
+
+void ScreenModel::lineFeedKeepingColumn() {
+  if (cursor_.row == rows_ - 1) {
+    scrollViewport();
+  } else {
+    ++cursor_.row;
+  }
+}
+
 void ScreenModel::store(std::uint8_t character) {
   if (cursor_.column > columns_) newLine();
   cells_[index(cursor_.row, cursor_.column)] = Cell{character, textAttribute};
@@ -87,11 +115,7 @@ void ScreenModel::store(std::uint8_t character) {
 void ScreenModel::newLine() {
   beforeOutput();
   cursor_.column = 1;
-  if (cursor_.row == rows_ - 1) {
-    scrollViewport();
-  } else {
-    ++cursor_.row;
-  }
+  lineFeedKeepingColumn();
 }
 
 void ScreenModel::scrollViewport() {
@@ -105,7 +129,7 @@ void ScreenModel::scrollViewport() {
 
 void ScreenModel::blankRow(int row) {
   const auto start = cells_.begin() + static_cast<std::ptrdiff_t>(index(row, 1));
-  std::fill(start, start + columns_, Cell{' ', fillAttribute});
+  std::fill(start, start + columns_, Cell{blank, fillAttribute});
   changed_[static_cast<std::size_t>(row - 1)] = true;
 }
 

@@ -43,6 +43,14 @@ class ScreenModel {
   // stored with textAttribute at the cursor (after a pending wrap's line end).
   void writeChar(std::uint8_t byte);
   void newLine();
+  // A byte of the system's console output (the error report, "*Break*", the
+  // NO87 text), as the PC's teletype output writes it: a character goes to
+  // the cursor and the cursor moves right, from the last column at once to
+  // the next row's first column; CR goes to column 1, LF one row down in the
+  // same column; the bell changes no cell. Its rows scroll as the print
+  // statement's do: below the Viewport's bottom row the Viewport scrolls and
+  // row R, the function-key line, stays. Every other byte shows as its glyph.
+  void writeSystem(std::uint8_t byte);
   void clearScreen();
   void setKeyLine(bool on);
   // Puts the cursor on a cell of the Viewport (the line editor's moves).
@@ -64,6 +72,8 @@ class ScreenModel {
   }
   void beforeOutput();
   void store(std::uint8_t character);
+  void lineFeedKeepingColumn();
+  void wrapAfterLastColumn();
   void scrollViewport();
   void drawKeyLine();
   void blankRow(int row);

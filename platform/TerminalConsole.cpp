@@ -46,7 +46,11 @@ TerminalConsole::TerminalConsole(int screenDescriptor, const std::optional<Termi
     modes_->retake();
     display_.forgetEverything();
     display_.show(screen_);
-    display_.showCursor(insertMode_);
+    if (cursorShown_) {
+      display_.showCursor(insertMode_);
+    } else {
+      display_.concealCursor();
+    }
   });
   // What was typed before the switch went through the terminal's line discipline.
   int typedAhead = 0;

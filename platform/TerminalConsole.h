@@ -6,8 +6,8 @@
 #include <memory>
 #include <optional>
 
+#include "console/ConsoleDevices.h"
 #include "console/ScreenModel.h"
-#include "console/TerminalSide.h"
 #include "platform/Keyboard.h"
 #include "platform/TerminalDisplay.h"
 #include "platform/TerminalModes.h"
@@ -30,10 +30,15 @@ class TerminalConsole final : public console::TerminalSide {
   void show(console::ScreenModel& screen) override { display_.show(screen); }
   void showCursor(bool insertMode) override {
     insertMode_ = insertMode;
+    cursorShown_ = true;
     display_.showCursor(insertMode);
   }
   void hideCursor() override { display_.hideCursor(); }
-  void forgetCursor() override { display_.forgetCursor(); }
+  void concealCursor() override {
+    cursorShown_ = false;
+    display_.concealCursor();
+  }
+  void ringBell(console::ScreenModel& screen) override { display_.ringBell(screen); }
 
   void restore() override;
 
@@ -45,7 +50,8 @@ class TerminalConsole final : public console::TerminalSide {
   console::ScreenModel screen_;
   TerminalDisplay display_;
   std::optional<Keyboard> keyboard_;
-  bool insertMode_ = false;  // the cursor's shape at the last key wait
+  bool insertMode_ = false;   // the cursor's shape at the last key wait
+  bool cursorShown_ = false;  // a key wait of the line editor shows the cursor; the end's does not
 };
 
 }  // namespace qroot::platform

@@ -21,6 +21,7 @@
 //   ESC [ 3 SP q      DECSCUSR: blinking underline (overwrite mode)
 //   ESC [ 1 SP q      DECSCUSR: blinking block (insert mode)
 //   ESC [ 0 SP q      DECSCUSR: the terminal's default cursor shape, at the end
+//   BEL               the console bell
 //
 // and the cells' glyphs. No other control code is sent: no cell byte reaches
 // the terminal as one, and in 8-bit charsets no byte 0x80 to 0x9F is sent.
@@ -265,6 +266,20 @@ void TerminalDisplay::showCursor(bool insertMode) {
 void TerminalDisplay::hideCursor() {
   // Hidden at the next frame that draws, if it needs to be (hideAroundDrawing).
   wantVisible_ = false;
+}
+
+void TerminalDisplay::concealCursor() {
+  wantVisible_ = false;
+  if (cursorVisible_ == false) return;
+  out_ += "\x1b[?25l";
+  cursorVisible_ = false;
+  flush();
+}
+
+void TerminalDisplay::ringBell(console::ScreenModel& screen) {
+  show(screen);
+  out_ += '\a';
+  flush();
 }
 
 void TerminalDisplay::forgetCursor() {

@@ -31,9 +31,10 @@ class TerminalDisplay {
   // echoes at the cursor or only moves it leaves a visible cursor visible.
   void hideCursor();
 
-  // Something other than this display wrote to the terminal: the next show
-  // places the cursor and sets the colours anew.
-  void forgetCursor();
+  // The cursor hidden now, whatever the frames that follow.
+  void concealCursor();
+  // The bell (BEL), after the screen has been drawn.
+  void ringBell(console::ScreenModel& screen);
   // The terminal was used by others (the program was stopped): the next show
   // draws everything again, with every setting anew.
   void forgetEverything();
@@ -55,6 +56,7 @@ class TerminalDisplay {
   void moveTo(int row, int column);
   void defaultColours();
   void flush();
+  void forgetCursor();
 
   int descriptor_;
   int rows_;

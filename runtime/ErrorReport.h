@@ -2,8 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "base/MessageTable.h"
 #include "console/ConsoleOutput.h"
-#include "runtime/MessageTable.h"
 
 namespace qroot {
 

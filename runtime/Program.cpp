@@ -1,28 +1,24 @@
-// Start-up, the run of the Solver, and the normal, error and break ends.
+// Start-up, the run of the Solver, and the normal, error and break ends, each
+// one path into finishProgram, which ends the process.
 #include "runtime/Program.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <thread>
 
-#include "arith/ArithmeticUnit.h"
+#include "base/MessageTable.h"
+#include "base/raiseError.h"
+#include "console/LineEditor.h"
 #include "console/ScreenEntryDisplay.h"
 #include "runtime/ErrorReport.h"
-#include "runtime/SolverPosition.h"
-#include "base/raiseError.h"
-#include "solver/solverMain.h"
 
 namespace qroot {
 
 namespace {
 
 Program* running = nullptr;
-
-// An end of the program: unwinds to runProgram, which returns the exit code.
-struct ProgramEnded {
-  int exitCode;
-};
 
 // The NO87 variable: the first environment string that begins with "NO87=".
 // Its text after the blanks that follow "=" is written with a line end.
@@ -45,31 +41,52 @@ bool bothSidesConsole() {
          running->input == InputRouting::KeyboardInput;
 }
 
+// The key wait after an error or a break, with the console on both sides.
+void waitForAKey() {
+  console::ConsoleOutput& output = running->output;
+  console::TerminalSide& terminal = *running->terminal;
+  output.writeSystemText("\r\n");
+  output.writeSystemText(*messageText(message::hitAnyKey));
+  terminal.show(terminal.screen());
+  terminal.concealCursor();
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the short pause before the wait
+  terminal.discardTypedAhead();
+  running->keys.nextKey();
+  output.writeSystemText("\r\n");
+}
+
+[[noreturn]] void errorEnd(ErrorCode code) {
+  // The report is written with the unit's settings as start-up made them.
+  running->arithmetic.setUp(running->arithmetic.delivery());
+  writeErrorReport(running->output, static_cast<MessageId>(message::errorGroup + static_cast<int>(code)),
+                   locationOf(running->solverPosition));
+  finishProgram(EndKind::ErrorEnd);
+}
+
+[[noreturn]] void breakEnd() {
+  if (running->terminal != nullptr) running->terminal->discardTypedAhead();
+  running->output.writeSystemText(*messageText(message::breakEnd));
+  finishProgram(EndKind::BreakEnd);
+}
+
 }  // namespace
 
 Program& program() { return *running; }
 
-[[noreturn]] void finishProgram(EndKind kind) {
-  console::TerminalSide* terminal = running->terminal;
-  if ((kind == EndKind::ErrorEnd || kind == EndKind::BreakEnd) && bothSidesConsole()) {
-    console::ConsoleOutput& output = running->output;
-    output.writeSystemText("\r\n");
-    output.writeSystemText(*messageText(message::hitAnyKey));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the short pause before the wait
-    terminal->discardTypedAhead();
-    running->keys.nextKey();
-    output.writeSystemText("\r\n");
-  }
-  if (terminal != nullptr && kind != EndKind::StartupFailure) terminal->restore();
-  throw ProgramEnded{0};
+void setRunningProgram(Program* state) { running = state; }
+
+void finishProgram(EndKind kind) {
+  if ((kind == EndKind::ErrorEnd || kind == EndKind::BreakEnd) && bothSidesConsole()) waitForAKey();
+  if (running->terminal != nullptr && kind != EndKind::StartupFailure) running->terminal->restore();
+  running->exitProcess(0);
+  std::abort();  // an exitProcess that came back
 }
 
-[[noreturn]] void endProgram() { finishProgram(EndKind::NormalEnd); }
-
-int runProgram(console::ConsoleDevices& devices, bool standardOutputIsConsole,
-               console::TerminalSide* terminal, const char* const* environment) {
+void runProgram(const ProgramSetup& setup) {
+  console::ConsoleDevices& devices = setup.devices;
+  console::TerminalSide* terminal = setup.terminal;
   std::optional<console::ConsoleOutput> output;
-  if (standardOutputIsConsole && terminal != nullptr) {
+  if (setup.standardOutputIsConsole && terminal != nullptr) {
     output.emplace(devices, terminal->screen(), *terminal);
   } else {
     output.emplace(devices, console::OutputRouting::StreamMode);
@@ -85,35 +102,25 @@ int runProgram(console::ConsoleDevices& devices, bool standardOutputIsConsole,
   console::EntryDisplay& display =
       screenDisplay ? static_cast<console::EntryDisplay&>(*screenDisplay) : noDisplay;
   console::InputStatement inputStatement(*output, keys, display);
-  Program state{*output, keys,
-                keyboard != nullptr ? InputRouting::KeyboardInput : InputRouting::RedirectedInput, terminal,
-                inputStatement};
+  Program state{*output,
+                keys,
+                keyboard != nullptr ? InputRouting::KeyboardInput : InputRouting::RedirectedInput,
+                terminal,
+                inputStatement,
+                setup.exitProcess};
   running = &state;
-  solverPosition = 0;
 
-  const bool no87 = lookAtNo87(environment, *output);
-  arith::arithmeticUnit().setUp(arith::chooseFaultDelivery(no87));
+  const bool no87 = lookAtNo87(setup.environment, *output);
+  state.arithmetic.setUp(arith::chooseFaultDelivery(no87));
 
-  int exitCode = 0;
   try {
-    try {
-      solverMain();
-    } catch (const RaisedError& error) {
-      state.errorState = static_cast<MessageId>(message::errorGroup + static_cast<int>(error.code));
-      arith::arithmeticUnit().setUp(arith::arithmeticUnit().delivery());
-      writeErrorReport(*output, state.errorState, locationOf(solverPosition));
-      finishProgram(EndKind::ErrorEnd);
-    } catch (const console::BreakKeyPressed&) {
-      if (terminal != nullptr) terminal->discardTypedAhead();
-      state.errorState = message::breakEnd;
-      output->writeSystemText(*messageText(message::breakEnd));
-      finishProgram(EndKind::BreakEnd);
-    }
-  } catch (const ProgramEnded& end) {
-    exitCode = end.exitCode;
+    setup.solver();  // its last call, endProgram, ends the program
+  } catch (const RaisedError& error) {
+    errorEnd(error.code);
+  } catch (const console::BreakKeyPressed&) {
+    breakEnd();
   }
-  running = nullptr;
-  return exitCode;
+  finishProgram(EndKind::NormalEnd);
 }
 
 }  // namespace qroot

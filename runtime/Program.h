@@ -1,11 +1,13 @@
 // The running program: the console routing fixed at start-up, the console's
-// objects, and the ends of the program.
+// objects, the arithmetic unit, the Solver's position, and the ends of the
+// program.
 #pragma once
+#include <cstdint>
+
+#include "arith/ArithmeticUnit.h"
+#include "console/ConsoleDevices.h"
 #include "console/ConsoleOutput.h"
 #include "console/InputStatement.h"
-#include "console/LineEditor.h"
-#include "console/TerminalSide.h"
-#include "runtime/MessageTable.h"
 
 namespace qroot {
 
@@ -19,18 +21,40 @@ struct Program {
   InputRouting input;
   console::TerminalSide* terminal;  // nothing when neither standard stream is the console
   console::InputStatement& inputStatement;
-  // The MessageId of the error being reported; 0 while none is.
-  MessageId errorState = 0;
+  // Ends the process; does not come back.
+  void (*exitProcess)(int exitCode);
+  arith::ArithmeticUnit arithmetic{};
+  // A count of the statement operations and arithmetic steps carried out so
+  // far. The Solver runs each of its points with a fixed count before it,
+  // whatever the input, so the count names the point at which a statement
+  // stopped, the same on every run; the error report makes it the location's
+  // offset. Only the statement operations advance it.
+  std::uint16_t solverPosition = 0;
 };
 
-// The program set up by start-up; valid while the Solver runs.
+// The running program; valid from start-up to the end.
 Program& program();
+// Makes `state` the running program: start-up does, and tests of the
+// statement operations.
+void setRunningProgram(Program* state);
 
-// Runs the whole program: start-up, the Solver, and its end. `terminal` is the
-// console's terminal when standard output or input is the console (standard
-// input is then KeyboardInput exactly when the terminal has a keyboard).
-// Returns the exit code.
-int runProgram(console::ConsoleDevices& devices, bool standardOutputIsConsole,
-               console::TerminalSide* terminal, const char* const* environment);
+// What start-up is given: the standard streams, whether standard output is
+// the console, the console's terminal when standard output or input is one
+// (standard input is then KeyboardInput exactly when the terminal has a
+// keyboard), the environment, the Solver, and the way to end the process.
+struct ProgramSetup {
+  console::ConsoleDevices& devices;
+  bool standardOutputIsConsole;
+  console::TerminalSide* terminal;
+  const char* const* environment;
+  void (*solver)();
+  void (*exitProcess)(int exitCode);
+};
+
+// Start-up, the Solver, and the end it comes to.
+[[noreturn]] void runProgram(const ProgramSetup& setup);
+
+// The last steps that every end shares; the process ends with exit code 0.
+[[noreturn]] void finishProgram(EndKind kind);
 
 }  // namespace qroot

@@ -5,9 +5,12 @@
 #include "arith/ArithmeticFault.h"
 #include "arith/ArithmeticUnit.h"
 #include "base/raiseError.h"
+#include "tests/support/raisedError.h"
 
 namespace qroot::arith {
 namespace {
+
+using testing::raisedBy;
 
 TEST(ArithmeticFault, EachFlagSetRaisesTheCodeOfItsFirstFault) {
   struct Case {
@@ -32,26 +35,17 @@ TEST(ArithmeticFault, EachFlagSetRaisesTheCodeOfItsFirstFault) {
 
 TEST(ArithmeticSettings, AreTheControlWordOfTheProgram) { EXPECT_EQ(programSettings.controlWord(), 0x1332); }
 
-ErrorCode raisedBy(void (*action)()) {
-  try {
-    action();
-  } catch (const RaisedError& e) {
-    return e.code;
-  }
-  return ErrorCode{0};
-}
-
 TEST(ArithmeticUnit, HardwareDeliveryWaitsForTheCheckPointSoftwareDeliveryDoesNot) {
-  ArithmeticUnit& unit = arithmeticUnit();
+  ArithmeticUnit unit;
   unit.setUp(FaultDelivery::Hardware);
   unit.record(flag::zeroDivide | flag::invalid);
   unit.record(flag::precision | flag::underflow | flag::denormal);  // masked: never faults
-  EXPECT_EQ(raisedBy([] { arithmeticUnit().checkPoint(); }), ErrorCode::Overflow);
-  EXPECT_EQ(raisedBy([] { arithmeticUnit().checkPoint(); }), ErrorCode{0});  // the flags were cleared
+  EXPECT_EQ(raisedBy([&] { unit.checkPoint(); }), 6);
+  EXPECT_EQ(raisedBy([&] { unit.checkPoint(); }), 0);  // the flags were cleared
 
   unit.setUp(FaultDelivery::Software);
-  EXPECT_EQ(raisedBy([] { arithmeticUnit().record(flag::zeroDivide); }), ErrorCode::DivisionByZero);
-  EXPECT_EQ(raisedBy([] { arithmeticUnit().record(flag::precision | flag::underflow); }), ErrorCode{0});
+  EXPECT_EQ(raisedBy([&] { unit.record(flag::zeroDivide); }), 11);
+  EXPECT_EQ(raisedBy([&] { unit.record(flag::precision | flag::underflow); }), 0);
 }
 
 }  // namespace

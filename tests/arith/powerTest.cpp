@@ -1,15 +1,13 @@
-// The power operator: the dispatch on operand classes, the core steps against
-// the step-by-step reference, negative bases, the three conditions with their
-// error codes in both fault deliveries, the Solver's discriminants, and a
-// strided sample of b^2 over all finite Singles.
+// The power operator's core: the dispatch on operand classes, the core steps
+// against the step-by-step reference, negative bases, and a strided sample of
+// b^2 over all finite Singles.
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cstdint>
 
-#include "arith/ArithmeticUnit.h"
+#include "arith/operations.h"
 #include "arith/power.h"
-#include "base/raiseError.h"
 #include "tests/arith/extendedText.h"
 #include "tests/reference/transcendentalReference.h"
 
@@ -186,73 +184,6 @@ TEST(Power, NegativeBases) {
     }
   }
 }
-
-class PowerInTheUnit : public ::testing::TestWithParam<FaultDelivery> {
- protected:
-  void SetUp() override { arithmeticUnit().setUp(GetParam()); }
-  void TearDown() override { arithmeticUnit().setUp(FaultDelivery::Software); }
-};
-
-// The error code that power raises as it returns, or 0 when it returns a value.
-int codeOf(Extended base, Extended exponent) {
-  try {
-    (void)power(base, exponent);
-  } catch (const RaisedError& e) {
-    return static_cast<int>(e.code);
-  }
-  return 0;
-}
-
-TEST_P(PowerInTheUnit, ConditionsRaiseTheirCodesAsPowerReturns) {
-  EXPECT_EQ(codeOf(integer(true, 8), fromFloat(1.0f / 3.0f)), 5) << "(-8)^(1/3): domain error";
-  EXPECT_EQ(codeOf(positiveZero, integer(true, 1)), 5) << "0^-1: singularity";
-  EXPECT_EQ(codeOf(fromFloat(1e38f), integer(false, 500)), 6) << "(1E38)^500: overflow";
-  EXPECT_EQ(codeOf(fromFloat(1e-38f), integer(false, 500)), 0) << "(1E-38)^500: +0";
-  EXPECT_EQ(codeOf(fromFloat(1e38f), integer(false, 200)), 0) << "(1E38)^200: +inf without an error";
-  // Nothing raised inside (the overflow of the scaling, inexact steps) is left
-  // pending for the next check point.
-  EXPECT_NO_THROW(checkPoint());
-}
-
-// Only hardware delivery keeps a caller's flags pending across the power operator.
-TEST(PowerInTheHardwareUnit, PendingFlagsOfTheCallerAreUntouched) {
-  arithmeticUnit().setUp(FaultDelivery::Hardware);
-  arithmeticUnit().record(flag::overflow);
-  (void)power(integer(false, 5), two);
-  try {
-    checkPoint();
-    ADD_FAILURE() << "the pending overflow was lost";
-  } catch (const RaisedError& e) {
-    EXPECT_EQ(static_cast<int>(e.code), 6);
-  }
-  arithmeticUnit().setUp(FaultDelivery::Software);
-}
-
-TEST_P(PowerInTheUnit, SolverDiscriminants) {
-  // D = b^2 - 4*a*c, stored; the power's last bits survive in D.
-  struct {
-    float a, b, c;
-    std::uint32_t d;
-  } const cases[] = {
-      {1, 5, 6.25f, 0xA2000000u},   // -2^-59
-      {1, 10, 25, 0xA3000000u},     // -2^-57
-      {1, 7, 12.25f, 0x23000000u},  // +2^-57
-      {1, 6, 9, 0x00000000u},       // 0
-      {1, 2, 1, 0x00000000u},       // 0, b a power of two
-  };
-  for (const auto& c : cases) {
-    const Extended p = power(fromFloat(c.b), fromFloat(2));
-    const Extended q = (fromFloat(4) * fromFloat(c.a)) * fromFloat(c.c);
-    const Single d = store(p - q);
-    EXPECT_EQ(d.bits, c.d) << "a " << c.a << ", b " << c.b << ", c " << c.c << ": D " << hexText(d.bits, 8);
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(BothDeliveries, PowerInTheUnit,
-                         ::testing::Values(FaultDelivery::Hardware, FaultDelivery::Software),
-                         [](const ::testing::TestParamInfo<FaultDelivery>& delivery) {
-                           return delivery.param == FaultDelivery::Hardware ? "Hardware" : "Software";
-                         });
 
 TEST(Power, SquaresOfAStridedSampleOfSingles) {
   // Every 7177th bit pattern (an odd stride, so all exponents and low bits

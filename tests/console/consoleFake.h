@@ -31,7 +31,14 @@ class CountingView final : public ScreenView {
   void show(ScreenModel&) override { ++shows; }
   void showCursor(bool insertMode) override { lastInsertMode = insertMode; }
   void hideCursor() override {}
+  void concealCursor() override { concealed = true; }
+  void ringBell(ScreenModel& screen) override {
+    show(screen);
+    ++bells;
+  }
   int shows = 0;
+  int bells = 0;
+  bool concealed = false;
   bool lastInsertMode = false;
 };
 

@@ -3,7 +3,7 @@
 
 #include <iterator>
 
-#include "runtime/MessageTable.h"
+#include "base/MessageTable.h"
 
 namespace qroot {
 namespace {

@@ -368,12 +368,13 @@ TEST_F(DisplayOnEmulator, CursorShapesAndVisibilityAndWhatRestoreLeaves) {
     model.newLine();
     frame();
   }
-  emulator.feed("*Break*");  // written to the terminal from elsewhere
-  display.forgetCursor();
+  for (const char c : std::string("*Break*")) model.writeSystem(static_cast<std::uint8_t>(c));
+  frame();
   display.restore();
   written();
   EXPECT_EQ(emulator.cursor().row, model.cursor().row);
-  EXPECT_EQ(emulator.cursor().column, model.cursor().column + 7);
+  EXPECT_EQ(emulator.cursor().column, model.cursor().column);
+  EXPECT_EQ(emulator.at(model.cursor().row, model.cursor().column - 1), U'*');
   EXPECT_TRUE(emulator.cursorVisible);
   EXPECT_EQ(emulator.cursorShape, VTERM_PROP_CURSORSHAPE_BLOCK);  // libvterm's default shape
   // Autowrap is on and the whole screen scrolls again: a line written from

@@ -523,5 +523,71 @@ TEST_F(QrootOnTerminal, ATerminalThatGoesAwayInTheMiddleOfAnEntryEndsTheProgram)
   ended_ = true;
 }
 
+// The NO87 text goes into the screen like any other output, so the opening
+// clear wipes all of it.
+TEST_F(QrootOnTerminal, TheNo87TextIsClearedWithTheScreen) {
+  start({"LC_ALL=C.UTF-8", "NO87=hello"});
+  EXPECT_TRUE(showsRow(1, "a = "));
+  EXPECT_TRUE(showsRow(2, ""));
+}
+
+// What the error and break ends write is in the screen: a stop and a continue
+// during their key wait draw it again, with the cursor still hidden.
+class EndsKeyWait : public QrootOnTerminal, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(EndsKeyWait, ShowsTheEndWithTheCursorHiddenAndAContinueRedrawsIt) {
+  const bool breakEnd = GetParam();
+  startUnderAShell();
+  ASSERT_TRUE(showsRow(1, "a = "));
+  std::vector<std::pair<int, std::string>> rows;
+  if (breakEnd) {
+    type("1\r7\x03");
+    rows = {{2, "b = 7*Break*"}, {3, "Hit any key to return to system"}};
+  } else {
+    type("0\r0\r5\r");
+    const std::string report = "Overflow in module QROOT    at address 0C5E:";
+    ASSERT_TRUE(waitFor([&] { return screen_.row(7, 80).substr(0, report.size()) == fromAscii(report); }));
+    const std::u32string shown = screen_.row(7, 80);
+    std::string reportRow(shown.begin(), shown.end());  // ASCII: the location's digits
+    reportRow.erase(reportRow.find_last_not_of(' ') + 1);
+    rows = {{7, reportRow}, {9, "Hit any key to return to system"}};
+  }
+  for (const auto& [row, text] : rows) ASSERT_TRUE(showsRow(row, text)) << row;
+  EXPECT_TRUE(waitFor([&] { return !screen_.cursorVisible; }));
+  ::kill(qroot_, SIGTSTP);
+  ASSERT_TRUE(waitFor([&] { return processState(qroot_) == 'T'; }));
+  drain();
+  expectDisplayAsFound();  // its probe writes over the rows
+  const std::size_t before = written_.size();
+  ::kill(qroot_, SIGCONT);
+  ASSERT_TRUE(waitFor([&] { return written_.find("\x1b[?7l", before) != std::string::npos; }));
+  for (const auto& [row, text] : rows) EXPECT_TRUE(showsRow(row, text)) << row;
+  EXPECT_TRUE(waitFor([&] { return !screen_.cursorVisible; }));
+  typeUntilTheEnd(" ");
+  EXPECT_EQ(exitCode(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(ErrorAndBreak, EndsKeyWait, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& end) {
+                           return end.param ? "Break" : "Error";
+                         });
+
+// Moving right onto the first cell of a continuation row shows the cursor
+// there, never past the last column of the row above.
+TEST_F(QrootOnTerminal, MovingRightOntoAContinuationRowShowsTheCursorOnIt) {
+  start();
+  ASSERT_TRUE(showsRow(1, "a = "));
+  type(std::string(78, '1'));
+  ASSERT_TRUE(showsRow(2, "11"));
+  type("\x1b[D\x1b[D\x1b[D");
+  ASSERT_TRUE(waitFor([&] { return screen_.cursor() == console::ConsoleCursor{1, 80}; }));
+  type("\x1b[C");
+  EXPECT_TRUE(waitFor([&] { return screen_.cursor() == console::ConsoleCursor{2, 1}; }));
+  type("\x1b[C");
+  EXPECT_TRUE(waitFor([&] { return screen_.cursor() == console::ConsoleCursor{2, 2}; }));
+  EXPECT_TRUE(showsRow(1, "a = " + std::string(76, '1')));
+  EXPECT_TRUE(showsRow(2, "11"));
+}
+
 }  // namespace
 }  // namespace qroot::testing

@@ -1,4 +1,5 @@
-// The fixed message texts of the system and their lookup by MessageId.
+// The fixed message texts of the system and their lookup by MessageId: the
+// error report and the input statement's retry both read them.
 #pragma once
 #include <cstdint>
 #include <iterator>
