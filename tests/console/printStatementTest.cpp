@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "console/PrintStatement.h"
-#include "tests/console/consoleFake.h"
+#include "tests/support/consoleFakes.h"
 
 namespace qroot::console {
 namespace {

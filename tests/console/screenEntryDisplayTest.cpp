@@ -6,7 +6,7 @@
 #include <string>
 
 #include "console/ScreenEntryDisplay.h"
-#include "tests/console/consoleFake.h"
+#include "tests/support/consoleFakes.h"
 
 namespace qroot::console {
 namespace {

@@ -6,51 +6,28 @@
 // end-of-input error. Checked throughout: the line never passes 255
 // characters; on redirected output, only the prompt, the bell, the entered text
 // with its line end and the refusal messages are written, in their order; on
-// the screen, only the bell reaches standard output and the cursor stays on it.
+// the screen, nothing reaches standard output directly and the cursor stays on
+// the screen.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "base/raiseError.h"
 #include "console/ConsoleOutput.h"
 #include "console/InputStatement.h"
 #include "console/LineEditor.h"
 #include "console/ScreenEntryDisplay.h"
 #include "console/ScreenModel.h"
 #include "console/scanNumber.h"
-#include "base/raiseError.h"
 #include "tests/fuzz/fuzzCheck.h"
+#include "tests/support/consoleFakes.h"
 
 namespace {
 
 using namespace qroot::console;
 using qroot::ErrorCode;
 using qroot::RaisedError;
-
-class MemoryDevices final : public ConsoleDevices {
- public:
-  explicit MemoryDevices(std::string_view input) : input_(input) {}
-  void writeStandardOutput(std::uint8_t byte) override { output += static_cast<char>(byte); }
-  InputByte readStandardInput() override {
-    if (next_ == input_.size()) return {InputByte::Kind::End};
-    const auto byte = static_cast<std::uint8_t>(input_[next_++]);
-    if (byte == '\r') ++enters;
-    return {InputByte::Kind::Byte, byte};
-  }
-  std::string output;
-  std::size_t enters = 0;
-
- private:
-  std::string_view input_;
-  std::size_t next_ = 0;
-};
-
-class NoView final : public ScreenView {
- public:
-  void show(ScreenModel&) override {}
-  void showCursor(bool) override {}
-  void hideCursor() override {}
-};
 
 // Passes everything on, checking the line and, on a screen, the cursor.
 class CheckingDisplay final : public EntryDisplay {
@@ -154,9 +131,9 @@ std::size_t readStatement(OutputReader& reader, std::string_view prompt, End end
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const bool onScreen = (data[0] & 1) != 0;
-  MemoryDevices devices(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1));
+  FakeDevices devices(std::string(reinterpret_cast<const char*>(data) + 1, size - 1));
   ScreenModel screen(25, 80);
-  NoView view;
+  CountingView view;
   ConsoleOutput output =
       onScreen ? ConsoleOutput(devices, screen, view) : ConsoleOutput(devices, OutputRouting::StreamMode);
   NoEntryDisplay nothing;
@@ -186,8 +163,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   if (onScreen) {
-    QROOT_FUZZ_CHECK(devices.output.find_first_not_of('\a') == std::string::npos,
-                     "more than bells on standard output");
+    QROOT_FUZZ_CHECK(devices.output.empty(), "bytes on standard output beside the screen");
     return 0;
   }
   OutputReader reader(devices.output);

@@ -11,7 +11,7 @@
 #include "runtime/Program.h"
 #include "solver/statementOperations.h"
 #include "tests/arith/extendedText.h"
-#include "tests/console/consoleFake.h"
+#include "tests/support/consoleFakes.h"
 #include "tests/support/raisedError.h"
 
 namespace qroot {

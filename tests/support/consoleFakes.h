@@ -1,6 +1,6 @@
 // A console in memory: standard output captured as bytes, standard input fed
-// from a string, and a view that counts the screen's shows, for in-process
-// tests of the console's statements.
+// from a string, and a view that counts the screen's shows and bells, for the
+// in-process tests and fuzz targets of the console's statements.
 #pragma once
 #include <string>
 
@@ -15,10 +15,13 @@ class FakeDevices final : public ConsoleDevices {
   void writeStandardOutput(std::uint8_t byte) override { output += static_cast<char>(byte); }
   InputByte readStandardInput() override {
     if (next_ == input_.size()) return {InputByte::Kind::End};
-    return {InputByte::Kind::Byte, static_cast<std::uint8_t>(input_[next_++])};
+    const auto byte = static_cast<std::uint8_t>(input_[next_++]);
+    if (byte == '\r') ++enters;
+    return {InputByte::Kind::Byte, byte};
   }
 
   std::string output;
+  std::size_t enters = 0;  // the carriage returns read so far
 
  private:
   std::string input_;
