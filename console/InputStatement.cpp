@@ -1,7 +1,10 @@
 // The input statement's prompt, field checks, refusal and retry.
 #include "console/InputStatement.h"
 
+#include <iterator>
+
 #include "base/MessageTable.h"
+#include "base/contract.h"
 #include "base/raiseError.h"
 #include "console/scanNumber.h"
 
@@ -36,6 +39,8 @@ bool InputStatement::acceptLine(Text line, const InputDescriptor& descriptor) {
   const std::size_t variables = descriptor.count - 1u;
   std::size_t place = 0;
   for (std::size_t v = 0; v < variables; ++v) {
+    // Each field converts to its variable's type; Single is the only one in use.
+    QROOT_ASSERT(v < std::size(descriptor.typeCodes) && descriptor.typeCodes[v] == singleTypeCode);
     ScanResult scanned{};
     try {  // the trap: a conversion fault becomes a message and a new entry
       scanned = scanNumber(line, place);

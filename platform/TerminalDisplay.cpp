@@ -33,8 +33,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 
+#include "platform/Charset.h"
 #include "platform/cp866Glyphs.h"
 
 namespace qroot::platform {
@@ -44,14 +44,6 @@ namespace {
 // A run of cells goes on through at most this many unchanged ones: rewriting
 // them costs less than placing the cursor again.
 constexpr int joinGap = 5;
-
-bool isUtf8(const std::string& charset) {
-  std::string name;
-  for (char c : charset) {
-    if (c != '-' && c != '_') name += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  }
-  return name == "utf8";
-}
 
 std::string utf8(char32_t code) {
   std::string out;
@@ -110,7 +102,7 @@ TerminalDisplay::TerminalDisplay(int descriptor, int rows, int columns, const st
       rows_(std::max(rows, 2)),  // the screen model's own bounds
       columns_(std::max(columns, 8)),
       shown_(static_cast<std::size_t>(rows_ * columns_)) {
-  const bool utf8Charset = isUtf8(charset);
+  const bool utf8Charset = isUtf8Charset(charset);
   iconv_t convert = utf8Charset ? reinterpret_cast<iconv_t>(-1) : iconv_open(charset.c_str(), "UTF-32LE");
   for (unsigned byte = 0; byte < 256; ++byte) {
     const char32_t glyph = cp866Glyphs[byte];

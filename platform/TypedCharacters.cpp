@@ -2,22 +2,12 @@
 // point then goes back through the glyph table to its code page 866 byte.
 #include "platform/TypedCharacters.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cerrno>
 
+#include "platform/Charset.h"
 #include "platform/cp866Glyphs.h"
 
 namespace qroot::platform {
-
-namespace {
-
-bool isUtf8Name(std::string name) {
-  std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::toupper(c); });
-  return name == "UTF-8" || name == "UTF8";
-}
-
-}  // namespace
 
 std::optional<std::uint8_t> cp866ByteOf(char32_t glyph) {
   if (glyph == U' ') return std::uint8_t{' '};  // not the blank that byte 0 shows as
@@ -27,7 +17,7 @@ std::optional<std::uint8_t> cp866ByteOf(char32_t glyph) {
   return std::nullopt;
 }
 
-TypedCharacters::TypedCharacters(const std::string& charset) : utf8_(isUtf8Name(charset)) {
+TypedCharacters::TypedCharacters(const std::string& charset) : utf8_(isUtf8Charset(charset)) {
   if (!utf8_) toUnicode_ = iconv_open("UTF-32LE", charset.c_str());
 }
 

@@ -17,7 +17,12 @@ namespace {
 class QrootInTmux : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+    if (std::system("command -v tmux >/dev/null 2>&1") != 0) {
+      // In CI the emulator is part of what the project installs: its absence is a failure.
+      const char* ci = std::getenv("CI");
+      if (ci != nullptr && std::string(ci) == "true") FAIL() << "tmux is not installed (CI=true)";
+      GTEST_SKIP() << "tmux is not installed: the tmux terminal tests are skipped";
+    }
     socket_ = "qroot-test-" + std::to_string(::getpid());
     run("new-session -d -x 80 -y 25 -s qroot \"env LC_ALL=C.UTF-8 " + std::string(QROOT_BINARY) +
         "; echo EXIT=\\$?; sleep 60\"");

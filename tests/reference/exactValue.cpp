@@ -1,2 +1,0 @@
-// Exact values of Single and Extended numbers as GMP rationals.
-#include "tests/reference/reference.h"
