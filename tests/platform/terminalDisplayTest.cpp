@@ -17,7 +17,7 @@ extern "C" {
 #include "console/ScreenModel.h"
 #include "platform/TerminalDisplay.h"
 #include "platform/cp866Glyphs.h"
-#include "tests/platform/emulator.h"
+#include "tests/support/emulator.h"
 
 namespace qroot::platform {
 namespace {

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/platform/emulator.h"
+#include "tests/support/emulator.h"
 
 namespace qroot::testing {
 namespace {
