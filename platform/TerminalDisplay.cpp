@@ -274,13 +274,9 @@ void TerminalDisplay::ringBell(console::ScreenModel& screen) {
   flush();
 }
 
-void TerminalDisplay::forgetCursor() {
+void TerminalDisplay::forgetEverything() {
   terminalCursor_.reset();
   defaultColours_ = false;
-}
-
-void TerminalDisplay::forgetEverything() {
-  forgetCursor();
   everythingUnknown_ = true;
   autowrapOff_ = false;
   scrollRegionSet_ = false;

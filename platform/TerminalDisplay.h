@@ -40,8 +40,8 @@ class TerminalDisplay {
   void forgetEverything();
 
   // For the end: whole-screen scrolling again, the terminal's default cursor
-  // shape, the cursor visible, autowrap on. The cursor stays where it is,
-  // wherever the last show or a write from elsewhere left it.
+  // shape, the cursor visible, autowrap on. The cursor stays where the last
+  // show put it: at the console cursor.
   void restore();
   // Every reset of restore, whatever the display changed: for a signal that
   // ends the run, where the display's state cannot be asked.
@@ -56,7 +56,6 @@ class TerminalDisplay {
   void moveTo(int row, int column);
   void defaultColours();
   void flush();
-  void forgetCursor();
 
   int descriptor_;
   int rows_;

@@ -16,7 +16,7 @@ struct Location {
 
 inline constexpr std::uint16_t solverSegment = 0x0C5E;
 
-// The location of the Solver's position (runtime/SolverPosition.h).
+// The location of the Solver's position (Program::solverPosition).
 Location locationOf(std::uint16_t position);
 
 // "module " is followed by this 8-character field.
