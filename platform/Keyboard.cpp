@@ -1,4 +1,5 @@
-// Reading the terminal: poll for what is there, read it in one go, decode it.
+// Reading the terminal: poll for what is there, read it a byte at a time,
+// decode it.
 // A failed read becomes a device-error key for the line editor to raise; a
 // terminal that has hung up gives one, not a busy loop.
 #include "platform/Keyboard.h"
@@ -40,9 +41,11 @@ bool Keyboard::readKeys(int timeoutMilliseconds) {
     if (polled == 0 || (polled > 0 && ready[0].revents != 0)) break;
   }
   if (polled == 0) return false;
-  std::uint8_t bytes[256];
+  // One byte at a time: what the keys used do not take stays in the terminal's
+  // input, for whatever reads it after the program (the shell, at the end).
+  std::uint8_t byte = 0;
   ssize_t count;
-  do count = ::read(descriptor_, bytes, sizeof bytes);
+  do count = ::read(descriptor_, &byte, 1);
   while (count < 0 && errno == EINTR);
   if (count <= 0) {
     const int error = count == 0 ? ENXIO : errno;
@@ -50,14 +53,11 @@ bool Keyboard::readKeys(int timeoutMilliseconds) {
     keys_.push_back(Key{KeyAction::DeviceError, 0, deviceErrorFor(error)});
     return true;
   }
-  for (ssize_t i = 0; i < count; ++i) {
-    std::uint8_t byte = bytes[i];
-    if (typedAheadBytes_ > 0) {
-      --typedAheadBytes_;
-      if (byte == '\n') byte = '\r';
-    }
-    if (const auto key = decoder_.feed(byte)) take(*key);
+  if (typedAheadBytes_ > 0) {
+    --typedAheadBytes_;
+    if (byte == '\n') byte = '\r';
   }
+  if (const auto key = decoder_.feed(byte)) take(*key);
   return true;
 }
 

@@ -1,6 +1,7 @@
 // Opening the terminal side of the console, and putting the terminal back.
 #include "platform/TerminalConsole.h"
 
+#include <fcntl.h>
 #include <langinfo.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -20,12 +21,27 @@ std::string localeCharset() {
   return name != nullptr && *name != '\0' ? name : "ANSI_X3.4-1968";
 }
 
+// The descriptor the display writes through: standard output when it is the
+// terminal; else standard input's terminal, which descriptor 0 may hold open
+// for reading only (qroot < /dev/tty > file), so it is opened for writing.
+int displayDescriptor(bool standardOutputIsConsole) {
+  if (standardOutputIsConsole) return STDOUT_FILENO;
+  const int flags = ::fcntl(STDIN_FILENO, F_GETFL);
+  if (flags >= 0 && (flags & O_ACCMODE) == O_RDWR) return STDIN_FILENO;
+  char path[256];
+  if (::ttyname_r(STDIN_FILENO, path, sizeof path) == 0) {
+    const int descriptor = ::open(path, O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (descriptor >= 0) return descriptor;
+  }
+  return STDIN_FILENO;  // nothing better: the display's writes fail
+}
+
 }  // namespace
 
 std::unique_ptr<TerminalConsole> TerminalConsole::open(bool standardOutputIsConsole,
                                                        bool standardInputIsConsole) {
   if (!standardOutputIsConsole && !standardInputIsConsole) return nullptr;
-  const int screenDescriptor = standardOutputIsConsole ? STDOUT_FILENO : STDIN_FILENO;
+  const int screenDescriptor = displayDescriptor(standardOutputIsConsole);
   std::optional<TerminalModes> modes;
   if (standardInputIsConsole) modes = TerminalModes::take(STDIN_FILENO);
   restoreTerminalOnSignals(screenDescriptor, TerminalDisplay::fullRestore, modes ? STDIN_FILENO : -1,

@@ -34,6 +34,7 @@
 
 #include <algorithm>
 
+#include "base/contract.h"
 #include "platform/Charset.h"
 #include "platform/cp866Glyphs.h"
 
@@ -309,7 +310,10 @@ void TerminalDisplay::flush() {
     } else if (wrote < 0 && errno == EINTR) {
       continue;
     } else {
-      break;  // the terminal is gone: what is lost is lost
+      // The terminal is gone: what is lost is lost. A descriptor that cannot
+      // be written at all is a fault of ours, not of the terminal.
+      QROOT_ASSERT(wrote == 0 || (errno != EBADF && errno != EINVAL));
+      break;
     }
   }
   out_.clear();

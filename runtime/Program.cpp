@@ -89,8 +89,14 @@ void runProgram(const ProgramSetup& setup) {
   if (setup.standardOutputIsConsole && terminal != nullptr) {
     output.emplace(devices, terminal->screen(), *terminal);
   } else {
-    output.emplace(devices, console::OutputRouting::StreamMode);
-    if (terminal != nullptr) output->setEchoScreen(&terminal->screen());
+    // The fit rule's line width is the display's, where there is one (the
+    // terminal that the keyboard is on), else the standard 80.
+    if (terminal != nullptr) {
+      output.emplace(devices, console::OutputRouting::StreamMode, terminal->screen().columns());
+      output->setEchoScreen(&terminal->screen());
+    } else {
+      output.emplace(devices, console::OutputRouting::StreamMode);
+    }
   }
   console::RedirectedKeys redirectedKeys(devices);
   console::KeySource* keyboard = terminal != nullptr ? terminal->keyboard() : nullptr;

@@ -228,6 +228,16 @@ class QrootOnTerminal : public ::testing::Test {
   }
 
   // The terminal changes its size; the system tells the program with SIGWINCH.
+  // Waits until the program has taken the terminal: its echo is then the
+  // program's own, not the line discipline's.
+  bool terminalTaken() {
+    return waitFor([&] {
+      termios modes{};
+      return ::tcgetattr(slave_, &modes) == 0 && (modes.c_lflag & ECHO) == 0;
+    });
+  }
+  // The path of the terminal's program side, for opening it anew.
+  std::string terminalPath() const { return ::ptsname(master_); }
   void resizeTerminal(unsigned short rows, unsigned short columns) {
     const winsize size{rows, columns, 0, 0};
     ASSERT_EQ(::ioctl(master_, TIOCSWINSZ, &size), 0);
@@ -363,6 +373,38 @@ TEST_F(QrootOnTerminal, WithStandardOutputInAFileTheEntriesShowOnTheTerminal) {
             "a = 1\r\nb = 3\r\nc = 2\r\n\r\nD =  9   - 4 *  1  *  2  =  1 \r\n"
             "x = (-3  +-  1 ) /  2 \r\nx1 = -1 \r\nx2 = -2 \r\n");
   expectModesAsFound();
+}
+
+// Standard input the terminal opened for reading only, standard output a
+// file: the entries still show on the terminal.
+TEST_F(QrootOnTerminal, WithStandardInputReadOnlyTheEntriesStillShow) {
+  const std::string output = ::testing::TempDir() + "qroot-terminal-output-readonly";
+  start({"LC_ALL=C.UTF-8"}, output, terminalPath());
+  ASSERT_TRUE(terminalTaken());
+  type("1\r3\r");
+  EXPECT_TRUE(showsRow(1, "1"));
+  EXPECT_TRUE(showsRow(2, "3"));
+  type("2\r");
+  EXPECT_EQ(exitCode(), 0);
+  expectModesAsFound();
+}
+
+// With standard output in a file and the keyboard at a terminal, the print
+// statement's fit rule uses the terminal's width.
+TEST_F(QrootOnTerminal, WithStandardOutputInAFileTheFitRuleUsesTheTerminalsWidth) {
+  resizeTerminal(25, 40);
+  const std::string output = ::testing::TempDir() + "qroot-terminal-output-40";
+  start({"LC_ALL=C.UTF-8"}, output);
+  type("1.234567\r7.654321\r.1234567\r");
+  EXPECT_EQ(exitCode(), 0);
+  std::ifstream file(output, std::ios::binary);
+  std::stringstream bytes;
+  bytes << file.rdbuf();
+  // At 80 columns the D line and the formula line would each be one line.
+  EXPECT_EQ(bytes.str(),
+            "a = 1.234567\r\nb = 7.654321\r\nc = .1234567\r\n\r\n"
+            "D =  58.58863   - 4 *  1.234567  * \r\n .1234567  =  57.97897 \r\n"
+            "x = (-7.654321  +-  7.614392 ) / \r\n 2.469134 \r\nx1 = -1.617122E-02 \r\nx2 = -6.183833 \r\n");
 }
 
 // A KOI8-R locale, made for the test; the message must reach the terminal in

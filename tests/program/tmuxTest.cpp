@@ -13,10 +13,10 @@
 namespace qroot::testing {
 namespace {
 
-// One tmux server of its own, one window of 80 by 25 running qroot.
-class QrootInTmux : public ::testing::Test {
+// One tmux server of its own, one window of 80 by 25 running a command.
+class TmuxWindow : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void startWindow(const std::string& command) {
     if (std::system("command -v tmux >/dev/null 2>&1") != 0) {
       // In CI the emulator is part of what the project installs: its absence is a failure.
       const char* ci = std::getenv("CI");
@@ -24,8 +24,7 @@ class QrootInTmux : public ::testing::Test {
       GTEST_SKIP() << "tmux is not installed: the tmux terminal tests are skipped";
     }
     socket_ = "qroot-test-" + std::to_string(::getpid());
-    run("new-session -d -x 80 -y 25 -s qroot \"env LC_ALL=C.UTF-8 " + std::string(QROOT_BINARY) +
-        "; echo EXIT=\\$?; sleep 60\"");
+    run("new-session -d -x 80 -y 25 -s qroot \"" + command + "\"");
   }
   void TearDown() override { run("kill-server"); }
 
@@ -62,6 +61,22 @@ class QrootInTmux : public ::testing::Test {
   std::string socket_;
 };
 
+// qroot alone in the window, then its exit status.
+class QrootInTmux : public TmuxWindow {
+ protected:
+  void SetUp() override {
+    startWindow("env LC_ALL=C.UTF-8 " + std::string(QROOT_BINARY) + "; echo EXIT=\\$?; sleep 60");
+  }
+};
+
+// A shell in the window, with a plain prompt.
+class ShellInTmux : public TmuxWindow {
+ protected:
+  void SetUp() override {
+    startWindow("env -i PS1='$ ' LC_ALL=C.UTF-8 TERM=screen bash --norc --noprofile -i");
+  }
+};
+
 TEST_F(QrootInTmux, EditingKeysAsTmuxSendsThem) {
   ASSERT_TRUE(showsRow(1, "a ="));
   keys("1 2 3 4 5 Home Delete End BSpace");  // 2 3 4
@@ -82,6 +97,18 @@ TEST_F(QrootInTmux, AWholeDialogueEndsWithTheShellBelowIt) {
   keys("1 Enter 3 Enter 2 Enter");
   EXPECT_TRUE(showsRow(8, "x2 = -2"));
   EXPECT_TRUE(showsRow(9, "EXIT=0"));
+}
+
+// Keys typed ahead of the end belong to the shell: qroot takes from the
+// terminal only the bytes of the keys it uses.
+TEST_F(ShellInTmux, KeysTypedAfterTheLastEntryGoToTheShell) {
+  ASSERT_TRUE(showsRow(1, "$"));
+  keys(std::string("'") + QROOT_BINARY + "' Enter");
+  ASSERT_TRUE(showsRow(1, "a ="));
+  keys("1 Enter 3 Enter 2 Enter e c h o Space T Y P E D Enter");  // all at once, while qroot waits
+  EXPECT_TRUE(showsRow(8, "x2 = -2"));
+  EXPECT_TRUE(showsRow(9, "$ echo TYPED"));
+  EXPECT_TRUE(showsRow(10, "TYPED"));
 }
 
 }  // namespace
