@@ -1,6 +1,7 @@
 // A whole run of qroot with a three-line dialogue, both standard streams
-// redirected, as a process; beside it a minimal program that writes the same
-// bytes with one write per byte. Both write to /dev/null and read a file.
+// redirected, as a process; beside it a minimal program that reads the same
+// input byte by byte and writes the same bytes with one write per byte. Both
+// read one file and write to /dev/null.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -59,7 +60,8 @@ void BM_QrootDialogue(benchmark::State& state) {
 void BM_MinimalWriterSameBytes(benchmark::State& state) {
   char binary[] = WRITE_BYTES_BINARY;
   std::string bytes = dialogueOutput;
-  char* argv[] = {binary, bytes.data(), nullptr};
+  char entries[] = "3";
+  char* argv[] = {binary, bytes.data(), entries, nullptr};
   runProcess(state, argv);
 }
 
