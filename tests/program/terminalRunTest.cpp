@@ -614,6 +614,20 @@ INSTANTIATE_TEST_SUITE_P(ErrorAndBreak, EndsKeyWait, ::testing::Values(false, tr
                            return end.param ? "Break" : "Error";
                          });
 
+// On a narrow terminal the report wraps like any output: its location is
+// kept on the next row.
+TEST_F(QrootOnTerminal, OnFortyColumnsTheReportWrapsWithItsLocation) {
+  resizeTerminal(25, 40);
+  start();
+  ASSERT_TRUE(showsRow(1, "a = "));
+  type("0\r0\r5\r");
+  EXPECT_TRUE(showsRow(7, "Overflow in module QROOT    at address 0"));
+  EXPECT_TRUE(waitFor([&] { return screen_.row(8, 80).substr(0, 4) == U"C5E:"; }));
+  EXPECT_TRUE(showsRow(10, "Hit any key to return to system"));
+  typeUntilTheEnd(" ");
+  EXPECT_EQ(exitCode(), 0);
+}
+
 // Moving right onto the first cell of a continuation row shows the cursor
 // there, never past the last column of the row above.
 TEST_F(QrootOnTerminal, MovingRightOntoAContinuationRowShowsTheCursorOnIt) {
