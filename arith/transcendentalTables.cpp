@@ -1,6 +1,8 @@
-// The constant tables of y*log2(x) and 2^x - 1, printed by
-// tests/arith/transcendentalTablesTest.cpp (QROOT_PRINT_TABLES=1) from the
-// slow multiword paths at 192 bits, each entry truncated to its units.
+// The constant tables of y*log2(x) and 2^x - 1, each entry the exact value
+// truncated to its units. Generated with MPFR by
+// tests/generators/generateTranscendentalTables.cpp, which a test runs and
+// compares with this file; remake it with
+// `build/tests/generators/generateTranscendentalTables > arith/transcendentalTables.cpp`.
 #include "arith/transcendentalTables.h"
 
 namespace qroot::arith {

@@ -1,7 +1,8 @@
 // The constant tables of the fast paths of y*log2(x) and 2^x - 1. They are
-// data, made once by the slow multiword paths: tests/arith/
-// transcendentalTablesTest.cpp recomputes every entry, and with
-// QROOT_PRINT_TABLES=1 prints transcendentalTables.cpp anew.
+// data, each entry the exact value truncated to its units: transcendentalTables.cpp
+// is written by tests/generators/generateTranscendentalTables.cpp, and
+// tests/arith/transcendentalTablesTest.cpp recomputes every entry from the slow
+// multiword paths.
 #pragma once
 #include <array>
 #include <cstdint>

@@ -1,11 +1,7 @@
 // The constant tables of y*log2(x) and 2^x - 1, recomputed entry by entry from
-// the slow multiword paths. With QROOT_PRINT_TABLES=1 the test prints the
-// recomputed tables as the source of arith/transcendentalTables.cpp.
+// the slow multiword paths; arith/transcendentalTables.cpp itself is written by
+// tests/generators/generateTranscendentalTables.cpp.
 #include <gtest/gtest.h>
-
-#include <cinttypes>
-#include <cstdio>
-#include <cstdlib>
 
 #include "arith/multiword.h"
 #include "arith/transcendental.h"
@@ -60,47 +56,9 @@ Exp2Tables computeExp2Tables() {
   return t;
 }
 
-template <std::size_t N>
-void printWide(const char* name, const std::array<UInt128, N>& entries) {
-  std::printf("    // %s\n    {{\n", name);
-  for (const UInt128& e : entries)
-    std::printf("        {0x%016" PRIX64 "u, 0x%016" PRIX64 "u},\n", e.hi, e.lo);
-  std::printf("    }},\n");
-}
-
-template <typename Word, std::size_t N>
-void printWords(const char* name, const std::array<Word, N>& entries) {
-  std::printf("    // %s\n    {{\n", name);
-  for (const Word e : entries) std::printf("        0x%" PRIX64 "u,\n", static_cast<std::uint64_t>(e));
-  std::printf("    }},\n");
-}
-
-void printTables(const Log2Tables& log2, const Exp2Tables& exp2) {
-  std::printf(
-      "// The constant tables of y*log2(x) and 2^x - 1, printed by\n"
-      "// tests/arith/transcendentalTablesTest.cpp (QROOT_PRINT_TABLES=1) from the\n"
-      "// slow multiword paths at 192 bits, each entry truncated to its units.\n"
-      "#include \"arith/transcendentalTables.h\"\n\nnamespace qroot::arith {\n\n"
-      "constinit const Log2Tables log2Tables = {\n");
-  printWide("t", log2.t);
-  printWords("c", log2.c);
-  printWide("head", log2.head);
-  printWords("tail", log2.tail);
-  std::printf("};\n\nconstinit const Exp2Tables exp2Tables = {\n");
-  printWide("up", exp2.up);
-  printWide("down", exp2.down);
-  std::printf("    // ln2\n    {0x%016" PRIX64 "u, 0x%016" PRIX64 "u},\n", exp2.ln2.hi, exp2.ln2.lo);
-  printWide("head", exp2.head);
-  printWords("tail", exp2.tail);
-  std::printf("};\n\n}  // namespace qroot::arith\n");
-}
-
 TEST(TranscendentalTables, AreWhatTheSlowPathsGive) {
   const Log2Tables log2 = computeLog2Tables();
   const Exp2Tables exp2 = computeExp2Tables();
-  if (const char* print = std::getenv("QROOT_PRINT_TABLES"); print != nullptr && print[0] == '1') {
-    printTables(log2, exp2);
-  }
   for (std::size_t j = 0; j < 256; ++j) {
     EXPECT_EQ(log2Tables.t[j], log2.t[j]) << "log2 t " << j;
     EXPECT_EQ(log2Tables.c[j], log2.c[j]) << "log2 c " << j;
