@@ -21,10 +21,11 @@ constexpr PowerOutcome domainError() { return PowerOutcome{indefiniteNaN, PowerC
 constexpr PowerOutcome singularity() { return PowerOutcome{positiveInfinity, PowerCondition::Singularity}; }
 constexpr PowerOutcome overflow() { return PowerOutcome{positiveInfinity, PowerCondition::Overflow}; }
 
-// |t| >= 32767.5 = 0x7FFF.8: exponent 14 with the significand's top 16 bits set.
+// |t| >= 32767.5 = 0x7FFF.8 = (2^16 - 1) * 2^-1: exponent 14 with the
+// significand's top 16 bits set.
 bool beyondExponentRange(Extended t) {
   constexpr std::uint16_t limitExponent = Extended::exponentBias + 14;
-  constexpr std::uint64_t limitSignificand = 0xFFFF800000000000u;
+  constexpr std::uint64_t limitSignificand = 0xFFFF000000000000u;
   return t.biasedExponent() > limitExponent ||
          (t.biasedExponent() == limitExponent && t.significand >= limitSignificand);
 }
