@@ -84,8 +84,8 @@ Extended exp2m1Slow(Extended x, ExceptionFlags& flags) {
   for (int f = 3;; f *= 2) {
     const Approximation a = exp2m1Slow(x, f);
     ExceptionFlags attempt = 0;
-    const std::optional<Extended> r = roundApproximation(a.negative, a.words.data(), a.words.size(), a.scale,
-                                                         a.errorUnits, a.errorShift, attempt);
+    const std::optional<Extended> r =
+        roundApproximation(a.negative, a.words, a.scale, a.errorUnits, a.errorShift, attempt);
     if (r) {
       flags = static_cast<ExceptionFlags>(flags | attempt);
       return *r;

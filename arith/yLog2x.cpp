@@ -99,8 +99,8 @@ Extended yLog2xSlow(Extended y, Extended x, ExceptionFlags& flags) {
     product.back() = carry;
     ExceptionFlags attempt = 0;
     const std::optional<Extended> r =
-        roundApproximation(l.negative != y.sign(), product.data(), product.size(),
-                           l.scale + ny.unbiasedExponent() - 63, l.errorUnits, l.errorShift + 64, attempt);
+        roundApproximation(l.negative != y.sign(), product, l.scale + ny.unbiasedExponent() - 63,
+                           l.errorUnits, l.errorShift + 64, attempt);
     if (r) {
       flags = static_cast<ExceptionFlags>(flags | attempt);
       return *r;
