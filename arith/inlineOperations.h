@@ -75,8 +75,10 @@ inline Extended loadBinary64Inline(std::uint64_t bits, ExceptionFlags& flags) {
 }
 
 // FST m64, FLD m64, FST m32: the Single of the binary64 rounding of `value`,
-// with the flags of both stores. For a value in the Single's normal range it is
-// rounded once, to 24 bits, which gives the same Single unless the binary64
+// with the flags of both stores. The two roundings take twice as long as one
+// (measured: the number parser's common case, which ends here, takes about a
+// sixth longer with them), so a value in the Single's normal range is rounded
+// once, to 24 bits. That gives the same Single and flags unless the binary64
 // rounding moves the bits below the Single's onto or off its half-way point:
 // that can only happen when bits 38..11 of the significand are all zeros or
 // all ones, and those values take the two roundings.
@@ -85,14 +87,11 @@ inline Single storeSingleThroughBinary64Inline(Extended value, ExceptionFlags& f
       value.biasedExponent() - Extended::exponentBias + binary32Format.exponentBias();
   const std::uint64_t significand = value.significand;
   // In 1..253 a carry out of the significand still leaves a normal number.
-  if (static_cast<std::uint32_t>(exponent - 1) < 253u && (significand & Extended::integerBit) != 0 &&
-      (((significand >> 11) + 1) & 0x0FFFFFFFu) > 1u) [[likely]] {
-    const std::uint64_t rest = significand << 24, kept = significand >> 40;
-    flags |= rest != 0 ? flag::precision : ExceptionFlags{0};
-    const std::uint64_t increment = (rest >> 63) & (static_cast<std::uint64_t>((rest << 1) != 0) | kept);
-    const std::uint64_t exponentField = static_cast<std::uint64_t>(exponent - 1);
-    return Single{static_cast<std::uint32_t>((value.sign() ? std::uint64_t{1} << 31 : 0) +
-                                             (exponentField << 23) + kept + increment)};
+  const bool normal =
+      static_cast<std::uint32_t>(exponent - 1) < 253u && (significand & Extended::integerBit) != 0;
+  if (normal && (((significand >> 11) + 1) & 0x0FFFFFFFu) > 1u) [[likely]] {
+    return Single{static_cast<std::uint32_t>(
+        roundPackNarrow(binary32Format, value.sign(), exponent, significand, flags))};
   }
   return storeSingleInline(loadBinary64Inline(storeBinary64Inline(value, flags), flags), flags);
 }
