@@ -13,6 +13,7 @@
 #include "arith/operations.h"
 #include "arith/primitives.h"
 #include "arith/roundPack.h"
+#include "base/contract.h"
 
 namespace qroot::arith {
 
@@ -21,6 +22,7 @@ namespace qroot::arith {
 inline Extended multiplySignificands(bool sign, std::int32_t exponentA, std::uint64_t significandA,
                                      std::int32_t exponentB, std::uint64_t significandB,
                                      ExceptionFlags& flags) {
+  QROOT_ASSERT((significandA & significandB & Extended::integerBit) != 0);
   const UInt128 product = multiply64To128(significandA, significandB);
   // The product of two significands in [2^63, 2^64) lies in [2^126, 2^128).
   // Normalised by a shift of 0 or 1, without a branch.
@@ -42,6 +44,7 @@ inline Extended multiplyInline(Extended a, Extended b, ExceptionFlags& flags) {
 
 // FST m32 or FST m64 of a normal value.
 inline std::uint64_t storeNormalInline(const NarrowFormat& format, Extended value, ExceptionFlags& flags) {
+  QROOT_ASSERT(value.isNormal());
   const std::int32_t exponent = value.biasedExponent() - Extended::exponentBias + format.exponentBias();
   return roundPackNarrow(format, value.sign(), exponent, value.significand, flags);
 }
@@ -62,6 +65,7 @@ inline Single storeSingleInline(Extended value, ExceptionFlags& flags) {
 // FLD m64 of a normal binary64 value (exponent field 1..0x7FE).
 inline Extended loadNormalBinary64Inline(std::uint64_t bits) {
   const auto exponent = static_cast<std::int32_t>((bits >> 52) & 0x7FFu);
+  QROOT_ASSERT(exponent >= 1 && exponent <= 0x7FE);
   const std::int32_t biased = exponent - binary64Format.exponentBias() + Extended::exponentBias;
   return Extended::fromParts((bits >> 63) != 0, static_cast<std::uint16_t>(biased),
                              Extended::integerBit | (bits << 11));
