@@ -157,10 +157,6 @@ std::array<std::uint64_t, 4> multiply128Full(UInt128 a, UInt128 b) {
   return r;
 }
 
-}  // namespace
-
-namespace {
-
 // The fast path's approximation, handed to `take` as (negative, words, scale,
 // errorUnits, errorShift), with two words, or four in the floating form.
 template <typename Take>
