@@ -9,6 +9,7 @@
 
 #include "arith/fixed128.h"
 #include "arith/multiword.h"
+#include "arith/operands.h"
 #include "arith/operations.h"
 #include "arith/primitives.h"
 #include "arith/roundApproximation.h"
@@ -42,9 +43,10 @@ int bitLength(const std::vector<std::uint64_t>& words) {
 // state 256F.
 Approximation exp2m1Slow(Extended x, int fractionWords) {
   const int f = fractionWords;
-  const Unpacked n = unpack(x);
+  const Normalised n = normalise(x);
+  const std::int32_t e = n.unbiasedExponent();
   const Multiword wScaled = multiword::multiplySmall(multiword::ln2(f), n.significand);
-  const Multiword w = multiword::shiftRight(wScaled, 63 - n.exponent);
+  const Multiword w = multiword::shiftRight(wScaled, 63 - e);
   Multiword term = multiword::fromInteger(1, f);
   Multiword positive = term, negative = multiword::zero(f);
   for (std::uint64_t k = 1;; ++k) {
@@ -72,7 +74,7 @@ Approximation exp2m1Slow(Extended x, int fractionWords) {
     }
     result.words[i + s.words.size()] = carry;
   }
-  result.scale = -128 * f + n.exponent - 63;
+  result.scale = -128 * f + e - 63;
   result.errorUnits = 256 * static_cast<std::uint64_t>(f);
   result.errorShift = bitLength(result.words) - 64 * f;
   return result;
@@ -82,8 +84,8 @@ Extended exp2m1Slow(Extended x, ExceptionFlags& flags) {
   for (int f = 3;; f *= 2) {
     const Approximation a = exp2m1Slow(x, f);
     ExceptionFlags attempt = 0;
-    const std::optional<Extended> r = roundApproximation(a.negative, a.words.data(), a.words.size(), a.scale,
-                                                         a.errorUnits, a.errorShift, attempt);
+    const std::optional<Extended> r =
+        roundApproximation(a.negative, a.words, a.scale, a.errorUnits, a.errorShift, attempt);
     if (r) {
       flags = static_cast<ExceptionFlags>(flags | attempt);
       return *r;
@@ -155,31 +157,28 @@ std::array<std::uint64_t, 4> multiply128Full(UInt128 a, UInt128 b) {
   return r;
 }
 
-}  // namespace
-
-namespace {
-
 // The fast path's approximation, handed to `take` as (negative, words, scale,
 // errorUnits, errorShift), with two words, or four in the floating form.
 template <typename Take>
 auto approximate(Extended x, Take take) {
   const Exp2Tables& t = exp2Tables;
-  const Unpacked n = unpack(x);
+  const Normalised n = normalise(x);
+  const std::int32_t e = n.unbiasedExponent();
   const bool negative = x.sign();
-  if (n.exponent < -8) {
+  if (e < -8) {
     // |x| < 1/256: w * (1 +- w K), w = significand * ln 2 * 2^(exponent - 127).
     const UInt128 wSignificand = multiply128By64High(t.ln2, n.significand);
-    const std::int32_t down = -n.exponent - 1;
+    const std::int32_t down = -e - 1;
     const UInt128 w = down >= 128 ? UInt128{} : shiftRight128(wSignificand, down);
     const UInt128 wk = shiftRight128(multiplyHigh128Truncated(w, seriesK(t, w, negative)), 1);
     const UInt128 one{std::uint64_t{1} << 63, 0};  // units 2^-127
     const UInt128 factor = negative ? subtract128(one, wk) : add128(one, wk);
     const std::array<std::uint64_t, 4> product = multiply128Full(wSignificand, factor);
     const int length = 256 - countLeadingZeros64(product[3]);
-    return take(negative, product, n.exponent - 127 - 127, 1, length - exp2m1FastRelativeBits);
+    return take(negative, product, e - 127 - 127, 1, length - exp2m1FastRelativeBits);
   }
   // 1/256 <= |x| < 1: exact in units of 2^-128.
-  const UInt128 a = shiftLeft128(UInt128{0, n.significand}, n.exponent + 65);
+  const UInt128 a = shiftLeft128(UInt128{0, n.significand}, e + 65);
   const std::size_t j = static_cast<std::size_t>(a.hi >> 56);
   const UInt128 z = UInt128{a.hi & ((std::uint64_t{1} << 56) - 1), a.lo};
   const UInt128 w = multiplyHigh128Truncated(z, t.ln2);
@@ -221,11 +220,11 @@ Extended exp2m1(Extended x, ExceptionFlags& flags) {
     return x.sign() ? Extended::fromParts(true, Extended::exponentBias, Extended::integerBit) : x;
   }
   if (x.isDenormal()) flags = static_cast<ExceptionFlags>(flags | flag::denormal);
-  const Unpacked n = unpack(x);
-  if (n.exponent >= 0) {
+  const Normalised n = normalise(x);
+  if (n.unbiasedExponent() >= 0) {
     // x = 1 gives 1, x = -1 gives -1/2 (reported inexact, as the unit does);
     // beyond, the operation has no defined result, and it is refused as invalid.
-    if (n.exponent == 0 && n.significand == Extended::integerBit) {
+    if (n.unbiasedExponent() == 0 && n.significand == Extended::integerBit) {
       flags = static_cast<ExceptionFlags>(flags | flag::precision);
       return Extended::fromParts(x.sign(),
                                  static_cast<std::uint16_t>(Extended::exponentBias - (x.sign() ? 1 : 0)),

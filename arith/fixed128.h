@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "arith/primitives.h"
+#include "base/contract.h"
 
 namespace qroot::arith {
 
@@ -37,7 +38,9 @@ constexpr UInt128 multiplyHigh128Truncated(UInt128 a, UInt128 b) {
 constexpr UInt128 multiply128By64High(UInt128 a, std::uint64_t b) {
   const UInt128 h = multiply64To128(a.hi, b);
   const std::uint64_t l = multiply64To128(a.lo, b).hi;
-  return add128(h, UInt128{0, l});
+  const UInt128 r = add128(h, UInt128{0, l});
+  QROOT_ASSERT(!lessThan128(r, h));  // no carry out of 2^128
+  return r;
 }
 
 }  // namespace qroot::arith

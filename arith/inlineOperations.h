@@ -13,6 +13,7 @@
 #include "arith/operations.h"
 #include "arith/primitives.h"
 #include "arith/roundPack.h"
+#include "base/contract.h"
 
 namespace qroot::arith {
 
@@ -21,6 +22,7 @@ namespace qroot::arith {
 inline Extended multiplySignificands(bool sign, std::int32_t exponentA, std::uint64_t significandA,
                                      std::int32_t exponentB, std::uint64_t significandB,
                                      ExceptionFlags& flags) {
+  QROOT_ASSERT((significandA & significandB & Extended::integerBit) != 0);
   const UInt128 product = multiply64To128(significandA, significandB);
   // The product of two significands in [2^63, 2^64) lies in [2^126, 2^128).
   // Normalised by a shift of 0 or 1, without a branch.
@@ -42,6 +44,7 @@ inline Extended multiplyInline(Extended a, Extended b, ExceptionFlags& flags) {
 
 // FST m32 or FST m64 of a normal value.
 inline std::uint64_t storeNormalInline(const NarrowFormat& format, Extended value, ExceptionFlags& flags) {
+  QROOT_ASSERT(value.isNormal());
   const std::int32_t exponent = value.biasedExponent() - Extended::exponentBias + format.exponentBias();
   return roundPackNarrow(format, value.sign(), exponent, value.significand, flags);
 }
@@ -62,6 +65,7 @@ inline Single storeSingleInline(Extended value, ExceptionFlags& flags) {
 // FLD m64 of a normal binary64 value (exponent field 1..0x7FE).
 inline Extended loadNormalBinary64Inline(std::uint64_t bits) {
   const auto exponent = static_cast<std::int32_t>((bits >> 52) & 0x7FFu);
+  QROOT_ASSERT(exponent >= 1 && exponent <= 0x7FE);
   const std::int32_t biased = exponent - binary64Format.exponentBias() + Extended::exponentBias;
   return Extended::fromParts((bits >> 63) != 0, static_cast<std::uint16_t>(biased),
                              Extended::integerBit | (bits << 11));
@@ -75,8 +79,10 @@ inline Extended loadBinary64Inline(std::uint64_t bits, ExceptionFlags& flags) {
 }
 
 // FST m64, FLD m64, FST m32: the Single of the binary64 rounding of `value`,
-// with the flags of both stores. For a value in the Single's normal range it is
-// rounded once, to 24 bits, which gives the same Single unless the binary64
+// with the flags of both stores. The two roundings take twice as long as one
+// (measured: the number parser's common case, which ends here, takes about a
+// sixth longer with them), so a value in the Single's normal range is rounded
+// once, to 24 bits. That gives the same Single and flags unless the binary64
 // rounding moves the bits below the Single's onto or off its half-way point:
 // that can only happen when bits 38..11 of the significand are all zeros or
 // all ones, and those values take the two roundings.
@@ -85,14 +91,11 @@ inline Single storeSingleThroughBinary64Inline(Extended value, ExceptionFlags& f
       value.biasedExponent() - Extended::exponentBias + binary32Format.exponentBias();
   const std::uint64_t significand = value.significand;
   // In 1..253 a carry out of the significand still leaves a normal number.
-  if (static_cast<std::uint32_t>(exponent - 1) < 253u && (significand & Extended::integerBit) != 0 &&
-      (((significand >> 11) + 1) & 0x0FFFFFFFu) > 1u) [[likely]] {
-    const std::uint64_t rest = significand << 24, kept = significand >> 40;
-    flags |= rest != 0 ? flag::precision : ExceptionFlags{0};
-    const std::uint64_t increment = (rest >> 63) & (static_cast<std::uint64_t>((rest << 1) != 0) | kept);
-    const std::uint64_t exponentField = static_cast<std::uint64_t>(exponent - 1);
-    return Single{static_cast<std::uint32_t>((value.sign() ? std::uint64_t{1} << 31 : 0) +
-                                             (exponentField << 23) + kept + increment)};
+  const bool normal =
+      static_cast<std::uint32_t>(exponent - 1) < 253u && (significand & Extended::integerBit) != 0;
+  if (normal && (((significand >> 11) + 1) & 0x0FFFFFFFu) > 1u) [[likely]] {
+    return Single{static_cast<std::uint32_t>(
+        roundPackNarrow(binary32Format, value.sign(), exponent, significand, flags))};
   }
   return storeSingleInline(loadBinary64Inline(storeBinary64Inline(value, flags), flags), flags);
 }

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "arith/primitives.h"
+#include "base/contract.h"
 
 namespace qroot::arith::multiword {
 namespace {
@@ -25,6 +26,7 @@ Multiword fromInteger(std::uint64_t value, int fractionWords) {
 }
 
 Multiword fromRatio(std::uint64_t numerator, std::uint64_t denominator, int fractionWords) {
+  QROOT_ASSERT(denominator != 0);
   Multiword a = zero(fractionWords);
   std::uint64_t remainder = numerator % denominator;
   a.words.back() = numerator / denominator;
@@ -43,12 +45,14 @@ bool isZero(const Multiword& a) {
 }
 
 bool lessThan(const Multiword& a, const Multiword& b) {
+  QROOT_ASSERT(size(a) == size(b));
   for (std::size_t i = size(a); i-- > 0;)
     if (a.words[i] != b.words[i]) return a.words[i] < b.words[i];
   return false;
 }
 
 Multiword add(const Multiword& a, const Multiword& b) {
+  QROOT_ASSERT(size(a) == size(b));
   Multiword r = a;
   std::uint64_t carry = 0;
   for (std::size_t i = 0; i < size(r); ++i) {
@@ -57,10 +61,12 @@ Multiword add(const Multiword& a, const Multiword& b) {
     r.words[i] = s + carry;
     carry = c1 + (r.words[i] < s ? 1u : 0u);
   }
+  QROOT_ASSERT(carry == 0);  // the sum stays below 2^64
   return r;
 }
 
 Multiword subtract(const Multiword& a, const Multiword& b) {
+  QROOT_ASSERT(size(a) == size(b));
   Multiword r = a;
   std::uint64_t borrow = 0;
   for (std::size_t i = 0; i < size(r); ++i) {
@@ -69,11 +75,13 @@ Multiword subtract(const Multiword& a, const Multiword& b) {
     r.words[i] = d - borrow;
     borrow = b1 + (d < borrow ? 1u : 0u);
   }
+  QROOT_ASSERT(borrow == 0);  // a >= b
   return r;
 }
 
 Multiword multiply(const Multiword& a, const Multiword& b) {
   // The full product has 2F + 2 words and 2F fraction words; keep words F..2F.
+  QROOT_ASSERT(size(a) == size(b));
   const std::size_t n = size(a), f = n - 1;
   std::vector<std::uint64_t> full(2 * n, 0);
   for (std::size_t i = 0; i < n; ++i) {
@@ -99,10 +107,12 @@ Multiword multiplySmall(const Multiword& a, std::uint64_t m) {
     r.words[i] = p.lo;
     carry = p.hi;
   }
+  QROOT_ASSERT(carry == 0);  // the product stays below 2^64
   return r;
 }
 
 Multiword divideSmall(const Multiword& a, std::uint64_t d) {
+  QROOT_ASSERT(d != 0);
   Multiword r = a;
   std::uint64_t remainder = 0;
   for (std::size_t i = size(r); i-- > 0;) {
@@ -114,6 +124,7 @@ Multiword divideSmall(const Multiword& a, std::uint64_t d) {
 }
 
 Multiword shiftRight(const Multiword& a, int count) {
+  QROOT_ASSERT(count >= 0);
   Multiword r = zero(a.fractionWords());
   const std::size_t wordShift = static_cast<std::size_t>(count / 64);
   const int bitShift = count % 64;
@@ -127,6 +138,7 @@ Multiword shiftRight(const Multiword& a, int count) {
 }
 
 Multiword shiftLeft(const Multiword& a, int count) {
+  QROOT_ASSERT(count >= 0);
   Multiword r = zero(a.fractionWords());
   const std::size_t wordShift = static_cast<std::size_t>(count / 64);
   const int bitShift = count % 64;
@@ -136,12 +148,15 @@ Multiword shiftLeft(const Multiword& a, int count) {
     if (bitShift != 0 && j > 0) w |= a.words[j - 1] >> (64 - bitShift);
     r.words[i] = w;
   }
+  // Nothing was shifted out of the top: shifting back gives a again.
+  QROOT_ASSERT(count < 64 * static_cast<int>(size(a)) ? !lessThan(shiftRight(r, count), a) : isZero(a));
   return r;
 }
 
 Multiword divide(const Multiword& a, const Multiword& b) {
   // Restoring division, one quotient bit at a time, on the integers behind the
   // fixed point: q = floor(int(a) * 2^(64F) / int(b)).
+  QROOT_ASSERT(size(a) == size(b) && !isZero(b));
   const std::size_t n = size(a), f = n - 1;
   const std::size_t bits = 64 * (n + f);
   Multiword remainder = zero(static_cast<int>(n));  // one spare word against overflow
@@ -157,7 +172,8 @@ Multiword divide(const Multiword& a, const Multiword& b) {
     }
     if (!lessThan(remainder, divisor)) {
       remainder = subtract(remainder, divisor);
-      if (bit < 64 * n) q.words[bit / 64] |= std::uint64_t{1} << (bit % 64);
+      QROOT_ASSERT(bit < 64 * n);  // the quotient stays below 2^64
+      q.words[bit / 64] |= std::uint64_t{1} << (bit % 64);
     }
   }
   return q;

@@ -8,6 +8,7 @@
 #include "arith/ExceptionFlags.h"
 #include "arith/Extended.h"
 #include "arith/primitives.h"
+#include "base/contract.h"
 
 // A condition that is data, true about half the time, on a common path: a
 // hint that the compiler should select between the two values rather than
@@ -33,14 +34,21 @@ constexpr bool isSpecial(Extended a) {
 constexpr bool isNaNOrUnsupported(Extended a) { return a.isNaN() || a.isUnsupported(); }
 
 // The value of a finite non-zero operand: significand / 2^63 * 2^(exponent - 16383),
-// with bit 63 of the significand set. A denormal or pseudo-denormal (exponent
-// field 0, read with exponent 1) is normalised, so its exponent drops below 1.
+// with bit 63 of the significand set. The exponent is biased, as roundPack
+// takes it; a denormal or pseudo-denormal (exponent field 0, read with
+// exponent 1) is normalised, so its exponent drops below 1.
 struct Normalised {
   std::int32_t exponent;
   std::uint64_t significand;
+
+  // The power of two of the leading bit: the value is significand * 2^(unbiasedExponent() - 63).
+  constexpr std::int32_t unbiasedExponent() const { return exponent - Extended::exponentBias; }
 };
 
+// Defined for a finite non-zero operand, and for an infinity (which keeps its
+// fields, so that it orders above every finite value).
 constexpr Normalised normalise(Extended a) {
+  QROOT_ASSERT(!a.isZero() && !isNaNOrUnsupported(a));
   if (a.biasedExponent() != 0) return {a.biasedExponent(), a.significand};
   const int shift = countLeadingZeros64(a.significand);
   return {1 - shift, a.significand << shift};

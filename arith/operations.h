@@ -32,10 +32,6 @@ enum class Relation { Less, Equal, Greater, Unordered };
 // FCOM: exact; +0 equals -0; any NaN operand raises invalid and gives Unordered.
 Relation compare(Extended a, Extended b, ExceptionFlags& flags);
 
-// FRNDINT: to the nearest integer, ties to even.
-Extended roundToInteger(Extended a, ExceptionFlags& flags);
-// FSCALE: a * 2^n with n = the exponent operand truncated towards zero.
-Extended scale(Extended a, Extended exponent, ExceptionFlags& flags);
 // a * 2^n for an integer n, with the rounding and flags of FSCALE.
 Extended scaleByPowerOfTwo(Extended a, std::int32_t n, ExceptionFlags& flags);
 

@@ -2,6 +2,7 @@
 // finite operands, with the condition each ends in.
 #include "arith/power.h"
 
+#include "arith/operands.h"
 #include "arith/operations.h"
 #include "arith/primitives.h"
 #include "arith/roundPack.h"
@@ -18,10 +19,11 @@ constexpr PowerOutcome domainError() { return PowerOutcome{indefiniteNaN, PowerC
 constexpr PowerOutcome singularity() { return PowerOutcome{positiveInfinity, PowerCondition::Singularity}; }
 constexpr PowerOutcome overflow() { return PowerOutcome{positiveInfinity, PowerCondition::Overflow}; }
 
-// |t| >= 32767.5 = 0x7FFF.8: exponent 14 with the significand's top 16 bits set.
+// |t| >= 32767.5 = 0x7FFF.8 = (2^16 - 1) * 2^-1: exponent 14 with the
+// significand's top 16 bits set.
 bool beyondExponentRange(Extended t) {
   constexpr std::uint16_t limitExponent = Extended::exponentBias + 14;
-  constexpr std::uint64_t limitSignificand = 0xFFFF800000000000u;
+  constexpr std::uint64_t limitSignificand = 0xFFFF000000000000u;
   return t.biasedExponent() > limitExponent ||
          (t.biasedExponent() == limitExponent && t.significand >= limitSignificand);
 }
@@ -34,7 +36,8 @@ struct IntegerAndFraction {
   Extended f;
 };
 IntegerAndFraction splitAtUnits(Extended t) {
-  const int e = t.biasedExponent() - Extended::exponentBias;  // -16382 <= e <= 14
+  QROOT_ASSERT(!beyondExponentRange(t) && !isNaNOrUnsupported(t));
+  const int e = t.biasedExponent() - Extended::exponentBias;  // -16383 <= e <= 14
   if (e < -1) return {0, t};                                  // |t| < 1/2: n = 0, f = t
   const int shift = 63 - e;                                   // 49 <= shift <= 64
   const std::uint64_t integerPart = shift == 64 ? 0 : t.significand >> shift;
@@ -57,6 +60,7 @@ IntegerAndFraction splitAtUnits(Extended t) {
 
 // Step 5's r = 1 + g for 0 < g < 1, rounded once (as the addition).
 Extended onePlus(Extended g, ExceptionFlags& flags) {
+  QROOT_ASSERT(!g.sign() && !g.isZero() && g.biasedExponent() < Extended::exponentBias);
   const int down = Extended::exponentBias - g.biasedExponent();  // g = sig * 2^(-down - 63), down >= 1
   const UInt128 shifted = shiftRightJam128(UInt128{g.significand, 0}, static_cast<std::uint32_t>(down));
   return roundPack(false, Extended::exponentBias, Extended::integerBit | shifted.hi, shifted.lo, flags);

@@ -8,6 +8,8 @@
 #pragma once
 #include <cstdint>
 
+#include "base/contract.h"
+
 #if defined(__SIZEOF_INT128__) && !defined(QROOT_PORTABLE_WIDE)
 #define QROOT_HAVE_INT128 1
 #endif
@@ -68,6 +70,7 @@ constexpr bool lessThan128(UInt128 a, UInt128 b) { return a.hi < b.hi || (a.hi =
 
 // a shifted left by count, 0 <= count < 128.
 constexpr UInt128 shiftLeft128(UInt128 a, int count) {
+  QROOT_ASSERT(count >= 0 && count < 128);
   if (count == 0) return a;
   if (count >= 64) return UInt128{a.lo << (count - 64), 0};
   return UInt128{(a.hi << count) | (a.lo >> (64 - count)), a.lo << count};
@@ -75,6 +78,7 @@ constexpr UInt128 shiftLeft128(UInt128 a, int count) {
 
 // a shifted right by count, 0 <= count < 128, without jamming.
 constexpr UInt128 shiftRight128(UInt128 a, int count) {
+  QROOT_ASSERT(count >= 0 && count < 128);
   if (count == 0) return a;
   if (count >= 64) return UInt128{0, a.hi >> (count - 64)};
   return UInt128{a.hi >> count, (a.lo >> count) | (a.hi << (64 - count))};
@@ -104,6 +108,7 @@ struct QuotientRemainder64 {
 // (numerator.hi:numerator.lo) / divisor, for numerator.hi < divisor, so that the
 // quotient fits 64 bits. divisor must be non-zero.
 constexpr QuotientRemainder64 divide128By64(UInt128 numerator, std::uint64_t divisor) {
+  QROOT_ASSERT(numerator.hi < divisor);  // so also divisor != 0
 #ifdef QROOT_HAVE_INT128
   const NativeUInt128 n = toNative(numerator);
   return {static_cast<std::uint64_t>(n / divisor), static_cast<std::uint64_t>(n % divisor)};

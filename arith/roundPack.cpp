@@ -15,16 +15,9 @@ std::uint16_t signField(bool sign) { return sign ? 0x8000u : 0u; }
 
 Extended roundPackBeyondNormal(bool sign, std::int32_t exponent, std::uint64_t significand,
                                std::uint64_t extra, ExceptionFlags& flags) {
-  if ((significand & Extended::integerBit) == 0) {
-    // Not normalised: a zero, or a value whose leading bits the caller left in place.
-    if (significand == 0 && extra == 0) return Extended{0, signField(sign)};
-    const UInt128 wide{significand, extra};
-    const int shift = significand != 0 ? countLeadingZeros64(significand) : 64 + countLeadingZeros64(extra);
-    const UInt128 normalised = shiftLeft128(wide, shift);
-    significand = normalised.hi;
-    extra = normalised.lo;
-    exponent -= shift;
-  }
+  // Normalised, as roundPack requires of every caller (roundPack.h shows that
+  // each one meets it): there is no zero or unnormalised value to handle here.
+  QROOT_ASSERT((significand & Extended::integerBit) != 0);
   if (exponent >= 1) {
     if (exponent <= 0x7FFE && extra != 0) {
       flags |= flag::precision;

@@ -1,7 +1,9 @@
 // The one exit through which every rounded result leaves arith/: roundPack for
 // Extended results, roundPackNarrow for the stores to the binary32 and binary64
 // formats. Both round to nearest, ties to even, once, and raise precision,
-// underflow and overflow here and nowhere else.
+// underflow and overflow for what they round. (Elsewhere only the exact results
+// that the x87 reports as inexact raise them: y*log2(x) for a power of two x,
+// and 2^x - 1 at x = 1 and -1.)
 //
 // Tininess is detected after rounding, as the x87 does: a result is tiny when
 // it would lie below the smallest normal number even if the exponent range were
@@ -11,29 +13,45 @@
 
 #include "arith/ExceptionFlags.h"
 #include "arith/Extended.h"
+#include "base/contract.h"
 
 namespace qroot::arith {
 
-// roundPack for an exponent outside 1..0x7FFD or a significand without bit 63:
-// normalise, denormalise, overflow, or pack a zero.
+// roundPack for an exponent outside 1..0x7FFD: denormalise, or overflow.
 Extended roundPackBeyondNormal(bool sign, std::int32_t exponent, std::uint64_t significand,
                                std::uint64_t extra, ExceptionFlags& flags);
 
 // Rounds the value  (-1)^sign * (significand + extra / 2^64) * 2^(exponent - 16383 - 63)
 // to a 64-bit significand, to nearest, ties to even, and packs it.
-// `significand` is normalised (bit 63 set) unless the whole value is zero (an
-// unnormalised one is normalised first, on the slow path);
+// `significand` is normalised (bit 63 set); a zero result is packed by the
+// caller, never here.
 // `extra` holds the bits below it: its bit 63 is the half-unit, any other set
 // bit makes the value lie above that (a jammed sticky bit is enough).
 // `exponent` may lie outside 1..0x7FFE: a result below the normal range is
 // denormalised (gradual underflow: underflow is raised when the result is tiny
 // and inexact), one beyond it becomes infinity with overflow and precision.
 // Any inexact result raises precision.
+//
+// Every caller meets the normalised significand, so no path normalises here:
+//   add and subtract: a sum of two normalised significands keeps bit 63, or
+//     carries out and is shifted right with the carry as its bit 63; a
+//     difference is non-zero (equal magnitudes give +0 before it) and is
+//     shifted left by its leading zeros; the sum with a zero passes the other
+//     operand normalised;
+//   multiply: two significands in [2^63, 2^64) have a product in
+//     [2^126, 2^128), shifted left by 0 or 1;
+//   divide: the dividend is scaled so that the quotient lies in [2^63, 2^64);
+//   squareRoot: the root of a radicand in [2^126, 2^128) lies in [2^63, 2^64);
+//   scaleByPowerOfTwo: the operand normalised;
+//   the power operator's 1 + g: the integer bit ORed in;
+//   y * k in yLog2x: the product of a normalised significand and k != 0,
+//     shifted left by its leading zeros (64 of them in its high word for |k| = 1);
+//   roundApproximation: the 64 bits from the leading bit of its lower end.
 inline Extended roundPack(bool sign, std::int32_t exponent, std::uint64_t significand, std::uint64_t extra,
                           ExceptionFlags& flags) {
+  QROOT_ASSERT((significand & Extended::integerBit) != 0);
   // In 1..0x7FFD a carry out of the significand still leaves a normal number.
-  if (static_cast<std::uint32_t>(exponent - 1) >= 0x7FFDu || (significand & Extended::integerBit) == 0)
-      [[unlikely]] {
+  if (static_cast<std::uint32_t>(exponent - 1) >= 0x7FFDu) [[unlikely]] {
     return roundPackBeyondNormal(sign, exponent, significand, extra, flags);
   }
   // Branch-free on the common path: the half-unit bit, and above it any
@@ -73,6 +91,7 @@ std::uint64_t roundPackNarrowBeyondNormal(const NarrowFormat& format, bool sign,
 // the normal range the result is denormalised and beyond it becomes infinity.
 inline std::uint64_t roundPackNarrow(const NarrowFormat& format, bool sign, std::int32_t exponent,
                                      std::uint64_t significand, ExceptionFlags& flags) {
+  QROOT_ASSERT((significand & Extended::integerBit) != 0);
   // In 1..infinityExponent - 2 a carry out of the significand still leaves a
   // normal number.
   if (static_cast<std::uint32_t>(exponent - 1) >= static_cast<std::uint32_t>(format.infinityExponent() - 2))

@@ -5,11 +5,6 @@
 
 namespace qroot::arith {
 
-Unpacked unpack(Extended finiteNonZero) {
-  const Normalised n = normalise(finiteNonZero);
-  return Unpacked{n.significand, n.exponent - Extended::exponentBias};
-}
-
 std::optional<Extended> nanOperand(Extended a, ExceptionFlags& flags) {
   if (!isNaNOrUnsupported(a)) return std::nullopt;
   return propagateNaN(a, flags);

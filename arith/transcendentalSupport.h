@@ -1,6 +1,5 @@
-// Helpers shared by y*log2(x) and 2^x - 1: operand normalisation, the NaN
-// rules of the unit, and the conversion of slow-path values into the fast
-// paths' 128-bit table entries.
+// Helpers shared by y*log2(x) and 2^x - 1: the NaN rules of the unit, and the
+// conversion of slow-path values into the fast paths' 128-bit table entries.
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -12,13 +11,6 @@
 #include "arith/transcendental.h"
 
 namespace qroot::arith {
-
-// A finite non-zero value as significand * 2^(exponent - 63), bit 63 set.
-struct Unpacked {
-  std::uint64_t significand;
-  std::int32_t exponent;
-};
-Unpacked unpack(Extended finiteNonZero);
 
 // A NaN or unsupported operand's result, by the unit's NaN rules; nothing when
 // every operand is a number.

@@ -11,6 +11,7 @@
 
 #include "arith/fixed128.h"
 #include "arith/multiword.h"
+#include "arith/operands.h"
 #include "arith/operations.h"
 #include "arith/primitives.h"
 #include "arith/roundApproximation.h"
@@ -38,11 +39,11 @@ using multiword::Multiword;
 
 Approximation log2Slow(Extended x, int fractionWords) {
   const int f = fractionWords;
-  const Unpacked n = unpack(x);
+  const Normalised n = normalise(x);
   // sqrt(2) * 2^63, rounded up: m >= sqrt(2) exactly when the significand reaches it.
   constexpr std::uint64_t sqrt2Significand = 0xB504F333F9DE6485u;
   const bool halve = n.significand >= sqrt2Significand;
-  const std::int32_t k = n.exponent + (halve ? 1 : 0);
+  const std::int32_t k = n.unbiasedExponent() + (halve ? 1 : 0);
   // s = (A - B) / (A + B) with A = the significand and B = 2^63 (m) or 2^64 (m/2);
   // both are taken at half their value, so that they fit a Multiword.
   const bool below1 = halve;  // m / 2 < 1, m >= 1
@@ -85,7 +86,7 @@ Approximation log2Slow(Extended x, int fractionWords) {
 }
 
 Extended yLog2xSlow(Extended y, Extended x, ExceptionFlags& flags) {
-  const Unpacked ny = unpack(y);
+  const Normalised ny = normalise(y);
   for (int f = 3;; f *= 2) {
     const Approximation l = log2Slow(x, f);
     std::vector<std::uint64_t> product(l.words.size() + 1, 0);
@@ -98,7 +99,7 @@ Extended yLog2xSlow(Extended y, Extended x, ExceptionFlags& flags) {
     product.back() = carry;
     ExceptionFlags attempt = 0;
     const std::optional<Extended> r =
-        roundApproximation(l.negative != y.sign(), product.data(), product.size(), l.scale + ny.exponent - 63,
+        roundApproximation(l.negative != y.sign(), product, l.scale + ny.unbiasedExponent() - 63,
                            l.errorUnits, l.errorShift + 64, attempt);
     if (r) {
       flags = static_cast<ExceptionFlags>(flags | attempt);
@@ -132,7 +133,7 @@ Extended yLog2xSlow(Extended y, Extended x, ExceptionFlags& flags) {
 
 Log2Fast log2Fast(Extended x) {
   const Log2Tables& tables = log2Tables;
-  const Unpacked nx = unpack(x);
+  const Normalised nx = normalise(x);
   const std::uint32_t j = static_cast<std::uint32_t>(nx.significand >> 55) & 0xFFu;
   // r = m * c_j - 1: the significand (63 fraction bits) times c_j (24 fraction
   // bits) has 87 fraction bits; at 2^-128 it is shifted left by 41.
@@ -153,7 +154,7 @@ Log2Fast log2Fast(Extended x) {
   // log2(x) = e + lm, as three words in units of 2^-127 with a sign.
   std::array<std::uint64_t, 3> words;
   bool negative = false;
-  const std::int32_t e = nx.exponent;
+  const std::int32_t e = nx.unbiasedExponent();
   if (e >= 0) {
     const std::uint64_t ue = static_cast<std::uint64_t>(e);
     words[0] = lm.lo;
@@ -174,11 +175,11 @@ Log2Fast log2Fast(Extended x) {
 std::optional<Extended> yLog2xFast(Extended y, Extended x, ExceptionFlags& flags) {
   const Log2Fast l = log2Fast(x);
   const std::array<std::uint64_t, 3>& words = l.words;
-  const Unpacked ny = unpack(y);
+  const Normalised ny = normalise(y);
   const bool sign = l.negative != y.sign();
   // y a power of two (as the Solver's 2): t is log2(x) scaled, error and all.
   if (ny.significand == Extended::integerBit)
-    return roundApproximation(sign, words, ny.exponent - 127, log2FastErrorUnits, 0, flags);
+    return roundApproximation(sign, words, ny.unbiasedExponent() - 127, log2FastErrorUnits, 0, flags);
   // Otherwise times the significand of y.
   std::array<std::uint64_t, 4> scaled;
   std::uint64_t carry = 0;
@@ -188,21 +189,20 @@ std::optional<Extended> yLog2xFast(Extended y, Extended x, ExceptionFlags& flags
     carry = p.hi;
   }
   scaled[3] = carry;
-  return roundApproximation(sign, scaled, ny.exponent - 63 - 127, log2FastErrorUnits, 64, flags);
+  return roundApproximation(sign, scaled, ny.unbiasedExponent() - 63 - 127, log2FastErrorUnits, 64, flags);
 }
 
 namespace {
 
 // y * k exactly, rounded once: log2(x) = k for x = 2^k.
 Extended yTimesInteger(Extended y, std::int32_t k, ExceptionFlags& flags) {
-  const Unpacked ny = unpack(y);
+  const Normalised ny = normalise(y);
   const bool sign = y.sign() != (k < 0);
   if (k == 0) return Extended::fromParts(sign, 0, 0);
   const UInt128 p = multiply64To128(ny.significand, static_cast<std::uint64_t>(k < 0 ? -k : k));
   const int shift = countLeadingZeros64(p.hi);
   const UInt128 normalised = shiftLeft128(p, shift);
-  return roundPack(sign, ny.exponent + Extended::exponentBias + 64 - shift, normalised.hi, normalised.lo,
-                   flags);
+  return roundPack(sign, ny.exponent + 64 - shift, normalised.hi, normalised.lo, flags);
 }
 
 }  // namespace
@@ -226,20 +226,20 @@ Extended yLog2x(Extended y, Extended x, ExceptionFlags& flags) {
     return infinity(!y.sign());
   }
   if (x.isInfinity() && yZero) return invalid();
-  const Unpacked nx = x.isInfinity() ? Unpacked{} : unpack(x);
-  const bool xIsOne = !x.isInfinity() && nx.significand == Extended::integerBit && nx.exponent == 0;
+  const Normalised nx = normalise(x);  // an infinity keeps its fields, which are not one's
+  const bool xIsOne = nx.significand == Extended::integerBit && nx.unbiasedExponent() == 0;
   if (yInfinite && xIsOne) return invalid();
   if (x.isDenormal() || y.isDenormal()) flags = static_cast<ExceptionFlags>(flags | flag::denormal);
   if (x.isInfinity()) return infinity(y.sign());
   // x finite and positive: log2(x) is negative (x < 1), zero or positive.
-  const bool logNegative = nx.exponent < 0;
+  const bool logNegative = nx.unbiasedExponent() < 0;
   if (yInfinite) return infinity(y.sign() != logNegative);
   if (yZero) return Extended::fromParts(y.sign() != logNegative, 0, 0);
   if (nx.significand == Extended::integerBit) {
     if (xIsOne) return Extended::fromParts(y.sign(), 0, 0);
     // The unit reports y * k as inexact even when it is exact, and so also
     // reports underflow when the result lies below the normal range.
-    const Extended r = yTimesInteger(y, nx.exponent, flags);
+    const Extended r = yTimesInteger(y, nx.unbiasedExponent(), flags);
     flags = static_cast<ExceptionFlags>(flags | flag::precision |
                                         (r.biasedExponent() == 0 ? flag::underflow : 0));
     return r;

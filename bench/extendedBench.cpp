@@ -1,8 +1,9 @@
-// The software Extended add, multiply, divide and square root beside the same
-// x87 instruction, on the same arrays of random normal operands, measured the
-// same way on both sides in two kinds of loop:
+// The software Extended add, multiply, divide, square root and the stores to a
+// Single beside the same x87 instructions, on the same arrays of random normal
+// operands, measured the same way on both sides in two kinds of loop:
 //   throughput: each element loads its operands from memory, computes and
-//     stores the 80-bit result to memory; no element depends on another.
+//     stores the result (80 bits, or the Single of a store) to memory; no
+//     element depends on another.
 //   chain: x = x op b[i] over the array, so each operation waits for the one
 //     before (latency); the x87 keeps x in ST(0) for the whole loop (with an
 //     FXCH and an FSTP ST(1) beside each instruction).
@@ -15,6 +16,8 @@
 #include <random>
 #include <vector>
 
+#include "arith/Single.h"
+#include "arith/inlineOperations.h"
 #include "arith/operations.h"
 #include "tests/x87/x87.h"
 
@@ -125,6 +128,22 @@ void softwareAddThenSquareRootChain(benchmark::State& state) {
   reportPerOperation(state);
 }
 
+// The store to a Single (FST m32), and the store through binary64 that the
+// number parser uses (FST m64, FLD m64, FST m32), in their inline forms.
+template <qroot::Single (*store)(Extended, arith::ExceptionFlags&)>
+void softwareStore(benchmark::State& state) {
+  const Operands& operands = randomOperands(false);
+  std::vector<qroot::Single> results(operandCount);
+  arith::ExceptionFlags flags = 0;
+  for (auto _ : state) {
+    for (std::size_t i = 0; i < operandCount; ++i) results[i] = store(operands.a[i], flags);
+    benchmark::DoNotOptimize(results.data());
+    benchmark::ClobberMemory();
+  }
+  benchmark::DoNotOptimize(flags);
+  reportPerOperation(state);
+}
+
 BENCHMARK(softwareBinary<arith::add>)->Name("Extended/add/software");
 BENCHMARK(softwareBinary<arith::multiply>)->Name("Extended/multiply/software");
 BENCHMARK(softwareBinary<arith::divide>)->Name("Extended/divide/software");
@@ -133,6 +152,9 @@ BENCHMARK(softwareChain<arith::add>)->Name("Extended/addChain/software");
 BENCHMARK(softwareChain<arith::multiply>)->Name("Extended/multiplyChain/software");
 BENCHMARK(softwareChain<arith::divide>)->Name("Extended/divideChain/software");
 BENCHMARK(softwareAddThenSquareRootChain)->Name("Extended/addThenSquareRootChain/software");
+BENCHMARK(softwareStore<arith::storeSingleInline>)->Name("Extended/storeSingle/software");
+BENCHMARK(softwareStore<arith::storeSingleThroughBinary64Inline>)
+    ->Name("Extended/storeSingleThroughBinary64/software");
 
 #ifdef QROOT_HAVE_X87
 
@@ -189,6 +211,31 @@ void hardwareSquareRoot(benchmark::State& state) {
   reportPerOperation(state);
 }
 
+// a[i] loaded and stored to a Single, directly or through a binary64 in memory.
+#define QROOT_X87_STORE(name, instructions)                                \
+  void name(benchmark::State& state) {                                     \
+    const Operands& operands = randomOperands(false);                      \
+    std::vector<qroot::Single> results(operandCount);                      \
+    underMaskedControlWord([&] {                                           \
+      for (auto _ : state) {                                               \
+        for (std::size_t i = 0; i < operandCount; ++i) {                   \
+          std::uint64_t between = 0;                                       \
+          __asm__ volatile("fldt %[a]\n\t" instructions "fstps %[r]"       \
+                           : [r] "=m"(results[i]), [between] "+m"(between) \
+                           : [a] "m"(operands.a[i])                        \
+                           : "st");                                        \
+        }                                                                  \
+        benchmark::DoNotOptimize(results.data());                          \
+        benchmark::ClobberMemory();                                        \
+      }                                                                    \
+    });                                                                    \
+    reportPerOperation(state);                                             \
+  }
+
+QROOT_X87_STORE(hardwareStoreSingle, "")
+QROOT_X87_STORE(hardwareStoreSingleThroughBinary64, "fstpl %[between]\n\tfldl %[between]\n\t")
+#undef QROOT_X87_STORE
+
 // x = x op b[i] in one assembly loop: load b[i], bring x back to ST(0),
 // operate, and drop b[i] (FSTP ST(1) keeps the result in ST(0)).
 #define QROOT_X87_CHAIN(name, positive, instruction)              \
@@ -233,6 +280,8 @@ BENCHMARK(hardwareAddChain)->Name("Extended/addChain/x87");
 BENCHMARK(hardwareMultiplyChain)->Name("Extended/multiplyChain/x87");
 BENCHMARK(hardwareDivideChain)->Name("Extended/divideChain/x87");
 BENCHMARK(hardwareAddThenSquareRootChain)->Name("Extended/addThenSquareRootChain/x87");
+BENCHMARK(hardwareStoreSingle)->Name("Extended/storeSingle/x87");
+BENCHMARK(hardwareStoreSingleThroughBinary64)->Name("Extended/storeSingleThroughBinary64/x87");
 
 #endif
 

@@ -1,7 +1,8 @@
 // The corners of the Extended operations, with exact bits: the store
 // thresholds of binary32 and binary64, exact denormal loads, signed zeros,
 // invalid operations and division by zero, tininess after rounding, the NaN
-// that wins, and the saturating scale. All values are x87 results.
+// that wins, and the scale by a power of two into the denormals and beyond the
+// range. All values are x87 results.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -282,69 +283,29 @@ TEST(ExtendedCompare, ZerosNaNsAndDenormals) {
   }
 }
 
-TEST(ExtendedRoundToInteger, TiesToEvenAndSignedZeros) {
-  const struct {
-    const char* what;
-    Extended a, expected;
-    ExceptionFlags flags;
-  } cases[] = {
-      {"0.5 ties to 0", X(0x3FFE, J), zero, PE},
-      {"1.5 ties to 2", X(0x3FFF, 0xC000000000000000), two, PE},
-      {"2.5 ties to 2", X(0x4000, 0xA000000000000000), two, PE},
-      {"-0.2 gives -0", X(0xBFFC, 0xCCCCCCCCCCCCCCCD), minusZero, PE},
-      {"-0.7 gives -1", X(0xBFFE, 0xB333333333333333), minusOne, PE},
-      {"2^62 + 0.5 ties to 2^62", X(0x403D, 0x8000000000000001), X(0x403D, J), PE},
-      {"2^63 - 0.5 ties up to 2^63", X(0x403D, ~std::uint64_t{0}), X(0x403E, J), PE},
-      {"2^64 + 2^1 is an integer", X(0x403F, J | 1), X(0x403F, J | 1), none},
-      {"a denormal gives 0", denormal, zero, DE | PE},
-      {"-infinity stays", minusInfinity, minusInfinity, none},
-      {"a signaling NaN is quieted", signalingNaN, X(0x7FFF, 0xC000000000000001), IE},
-      {"an unnormal is invalid", unnormal, indefiniteNaN, IE},
-  };
-  for (const auto& c : cases) {
-    ExceptionFlags flags = 0;
-    const Extended result = roundToInteger(c.a, flags);
-    expectExtended(c.what, c.expected, c.flags, result, flags);
-  }
-}
-
-TEST(ExtendedScale, TruncatedSaturatingAndInfiniteScales) {
-  const BinaryCase cases[] = {
-      {"1 * 2^1.5 truncates the scale to 1", scale, one, X(0x3FFF, 0xC000000000000000), two, none},
-      {"1 * 2^-0.5 truncates to 0", scale, one, X(0xBFFE, J), one, none},
-      {"1 * 2^(2^100) overflows", scale, one, X(0x4063, J), infinity, OE | PE},
-      {"1 * 2^(-2^100) underflows to 0", scale, one, X(0xC063, J), zero, UE | PE},
-      {"0 * 2^(2^100) stays 0", scale, zero, X(0x4063, J), zero, none},
-      {"3 * 2^-16446 rounds to an even denormal", scale, three, X(0xC00D, 0x807C000000000000), X(0x0000, 2),
-       UE | PE},
-      {"a denormal scaled by 2", scale, denormal, two, X(0x0000, 20), DE},
-      {"1.5 * 2^-16382 * 2^-1 is an exact denormal", scale, X(0x0001, 0xC000000000000000), minusOne,
-       X(0x0000, 0x6000000000000000), none},
-      {"1 * 2^infinity", scale, one, infinity, infinity, none},
-      {"-3 * 2^-infinity", scale, X(0xC000, 0xC000000000000000), minusInfinity, minusZero, none},
-      {"0 * 2^infinity is invalid", scale, zero, infinity, indefiniteNaN, IE},
-      {"infinity * 2^-infinity is invalid", scale, infinity, minusInfinity, indefiniteNaN, IE},
-      {"a quiet NaN scale wins over a signaling value", scale, signalingNaN, X(0xFFFF, 0xC000000000000000),
-       X(0xFFFF, 0xC000000000000000), IE},
-  };
-  for (const BinaryCase& c : cases) checkBinary(c);
-
+TEST(ExtendedScaleByPowerOfTwo, DenormalResultsAndSaturatingScales) {
   const struct {
     const char* what;
     Extended a;
     std::int32_t n;
     Extended expected;
     ExceptionFlags flags;
-  } powers[] = {
+  } cases[] = {
       {"2^16383 is the largest power", one, 16383, X(0x7FFE, J), none},
       {"2^16384 overflows", one, 16384, infinity, OE | PE},
       {"2^-16445 is the smallest denormal", one, -16445, X(0x0000, 1), none},
       {"2^-16446 ties to 0", one, -16446, zero, UE | PE},
+      {"3 * 2^-16446 rounds to an even denormal", three, -16446, X(0x0000, 2), UE | PE},
+      {"1.5 * 2^-16382 * 2^-1 is an exact denormal", X(0x0001, 0xC000000000000000), -1,
+       X(0x0000, 0x6000000000000000), none},
+      {"a denormal scaled by 4", denormal, 2, X(0x0000, 20), DE},
+      {"0 stays 0", minusZero, 100, minusZero, none},
+      {"infinity stays infinity", minusInfinity, -100, minusInfinity, none},
       {"the most negative scale", minusOne, std::numeric_limits<std::int32_t>::min(), minusZero, UE | PE},
       {"the most positive scale", one, std::numeric_limits<std::int32_t>::max(), infinity, OE | PE},
       {"a signaling NaN is quieted", signalingNaN, 3, X(0x7FFF, 0xC000000000000001), IE},
   };
-  for (const auto& c : powers) {
+  for (const auto& c : cases) {
     ExceptionFlags flags = 0;
     const Extended result = scaleByPowerOfTwo(c.a, c.n, flags);
     expectExtended(c.what, c.expected, c.flags, result, flags);

@@ -127,6 +127,33 @@ TEST(Power, EdgeCasesExactBits) {
   }
 }
 
+// Step 3's threshold |t| >= 32767.5, with t = y exactly (base 2, log2 = 1):
+// at and above it overflow or +0 with its condition; just below it the scaling
+// of step 7 gives +infinity or +0 as a plain value. (-2)^y shows that the +0 of
+// step 3 is not negated for an odd y.
+TEST(Power, ExponentRangeThresholdOfStep3) {
+  const Extended t32767 = integer(false, 32767), t32767Point5 = make(false, 0x400D, 0xFFFF000000000000u),
+                 justBelow32767Point5 = make(false, 0x400D, 0xFFFEFFFFFFFFFFFFu),
+                 t32767Point75 = make(false, 0x400D, 0xFFFF800000000000u);
+  const DispatchCase cases[] = {
+      {"2^32767", two, t32767, positiveInfinity, C::None},
+      {"2^(32767.5 - 2^-49)", two, justBelow32767Point5, positiveInfinity, C::None},
+      {"2^32767.5", two, t32767Point5, positiveInfinity, C::Overflow},
+      {"2^32767.75", two, t32767Point75, positiveInfinity, C::Overflow},
+      {"2^-32767", two, negate(t32767), positiveZero, C::None},
+      {"2^-(32767.5 - 2^-49)", two, negate(justBelow32767Point5), positiveZero, C::None},
+      {"2^-32767.5", two, negate(t32767Point5), positiveZero, C::Underflow},
+      {"2^-32767.75", two, negate(t32767Point75), positiveZero, C::Underflow},
+      {"(-2)^-32769", minusTwo, integer(true, 32769), positiveZero, C::Underflow},
+  };
+  for (const DispatchCase& c : cases) {
+    ExceptionFlags flags = 0;
+    const PowerOutcome o = powerCore(c.base, c.exponent, flags);
+    EXPECT_EQ(o.value, c.value) << c.what << ": got " << hexText(o.value);
+    EXPECT_EQ(o.condition, c.condition) << c.what;
+  }
+}
+
 TEST(Power, CoreStepsMatchTheStepByStepReference) {
   // Operands that take every branch of the steps: f above and below 0, n = 0,
   // results scaled into the denormals, and the reciprocal of step 6.

@@ -134,7 +134,6 @@ TEST(X87CrossCheck, Add) { crossCheckBinary("add", add, x87::fadd, 1); }
 TEST(X87CrossCheck, Subtract) { crossCheckBinary("subtract", subtract, x87::fsub, 2); }
 TEST(X87CrossCheck, Multiply) { crossCheckBinary("multiply", multiply, x87::fmul, 3); }
 TEST(X87CrossCheck, Divide) { crossCheckBinary("divide", divide, x87::fdiv, 4); }
-TEST(X87CrossCheck, Scale) { crossCheckBinary("scale", scale, x87::fscale, 5); }
 
 TEST(X87CrossCheck, SquareRoot) {
   const auto belowZero = [](Extended a) {
@@ -143,8 +142,6 @@ TEST(X87CrossCheck, SquareRoot) {
   crossCheckUnary("squareRoot", squareRoot, x87::fsqrt, 6, flag::negativeSquareRoot, belowZero,
                   squaresAndNeighbours(12));
 }
-
-TEST(X87CrossCheck, RoundToInteger) { crossCheckUnary("roundToInteger", roundToInteger, x87::frndint, 7); }
 
 TEST(X87CrossCheck, Compare) {
   Disagreements disagreements("compare");

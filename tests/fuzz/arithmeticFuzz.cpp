@@ -1,11 +1,14 @@
 // The operations on Extended values for any bit patterns: the first byte picks
-// the operation, then come the operands (ten bytes each, significand first,
-// then sign and exponent; four or eight bytes for the loads, four for a scale
-// count). Where this machine has an x87 unit, every result and its six flags
-// must be the unit's, bit for bit. yLog2x and exp2m1, correctly rounded, are
-// checked against the big-integer references on their finite domains (with the
-// unit's flags), and against the unit elsewhere; the power operator's core
-// against the reference chain of its steps.
+// the operation (modulo 16: 0 add, 1 subtract, 2 multiply, 3 divide, 4 square
+// root, 7 compare, 8 and 9 the stores, 10 the loads, 11 the scale by a power of
+// two, 12 yLog2x, 13 exp2m1, 14 the power operator's core, any other negate),
+// then come the operands (ten bytes each, significand first, then sign and
+// exponent; four and eight bytes for the loads, four for a scale count). Where
+// this machine has an x87 unit, every result and its six flags must be the
+// unit's, bit for bit. yLog2x and exp2m1, correctly rounded, are checked
+// against the big-integer references on their finite domains (with the unit's
+// flags), and against the unit elsewhere; the power operator's core against
+// the reference chain of its steps.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -146,8 +149,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 2: QROOT_SAME(multiply(a, b, flags), flags, x87::fmul(a, b), "multiply"); break;
     case 3: QROOT_SAME(divide(a, b, flags), flags, x87::fdiv(a, b), "divide"); break;
     case 4: QROOT_SAME(squareRoot(a, flags), flags, x87::fsqrt(a), "squareRoot"); break;
-    case 5: QROOT_SAME(roundToInteger(a, flags), flags, x87::frndint(a), "roundToInteger"); break;
-    case 6: QROOT_SAME(scale(a, b, flags), flags, x87::fscale(a, b), "scale"); break;
     case 7: QROOT_SAME(compare(a, b, flags), flags, x87::fcom(a, b), "compare"); break;
     case 8: {
       const Single ours = storeSingle(a, flags);

@@ -108,7 +108,6 @@ inline Result<Extended> fyl2x(Extended y, Extended x, std::uint16_t controlWord 
   }
 
 QROOT_X87_UNARY(fsqrt, "fsqrt")
-QROOT_X87_UNARY(frndint, "frndint")
 QROOT_X87_UNARY(f2xm1, "f2xm1")  // 2^a - 1, defined for |a| <= 1
 #undef QROOT_X87_UNARY
 
