@@ -3,10 +3,24 @@
 // character and the charset (UTF-8 or KOI8-R). Then the bytes are fed one by
 // one; while a sequence is held, the byte after the fed one says by its low
 // bit whether the short wait for the rest of the sequence runs out there.
-// Checked: a byte outside a sequence gives its key at once or starts a
-// sequence; a sequence ends in exactly one key; no typed character comes from
-// inside a sequence or from one cut short by the wait; the wait leaves
-// nothing held.
+//
+// Where a sequence begins and ends comes from a model of the forms that
+// terminals send, written here as a grammar over the input, not as the
+// decoder's table:
+//   sequence  = Esc {Esc} [ "[" csi | "O" ss3 | any other byte ]
+//   csi       = "[" byte                    (the Linux console's F1 to F5)
+//             | "M" byte byte byte          (an X10 mouse report, of any bytes)
+//             | {0x20 to 0x3F} end          (also SGR and urxvt mouse reports)
+//   ss3       = {0x30 to 0x3F} end
+//   end       = a byte 0x40 to 0x7E, a "$" after digits alone (rxvt's Shift
+//               forms), or any byte that cannot continue the sequence
+// An Esc inside a csi or ss3 (not in a mouse report) cuts it short and begins
+// the next sequence, and a wait cuts any sequence short.
+// Checked: the decoder holds a sequence exactly as long as the model does; a
+// byte outside a sequence gives its key at once, a printable one itself; a
+// sequence ends in exactly one key, never a typed character; a sequence after
+// an Esc of its own (Alt) gives no key but a beep or nothing, since the key
+// table names no Alt key that acts; the wait leaves nothing held.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -24,40 +38,156 @@ using qroot::platform::KeyDecoder;
 using qroot::platform::TypedCharacters;
 
 constexpr std::uint8_t eraseCharacters[] = {127, 8, 21, 0};
+constexpr std::uint8_t escape = 27;
+
+// Where a fed byte stands in the model.
+enum class Place {
+  Alone,   // outside any sequence: a key by itself
+  Opens,   // the Esc that begins a sequence
+  Inside,  // within a sequence, not its end
+  Closes,  // the end of a sequence
+  Breaks,  // an Esc inside a sequence: that one ends, and the next begins
+};
+
+class Run {
+ public:
+  Run(const std::uint8_t* data, std::size_t size)
+      : data_(data),
+        size_(size),
+        erase_(eraseCharacters[data[0] & 3]),
+        characters_((data[0] & 4) != 0 ? "KOI8-R" : "UTF-8"),
+        decoder_(erase_) {}
+
+  void all() {
+    while (at_ < size_) {
+      if (next() == escape) {
+        feed(Place::Opens);
+        sequence();
+      } else {
+        feed(Place::Alone);
+      }
+    }
+    QROOT_FUZZ_CHECK(!decoder_.pending(), "a sequence held at the end");
+  }
+
+ private:
+  std::uint8_t next() const { return data_[at_]; }
+
+  // Feeds the next byte, standing at `place` in the model, and checks the key.
+  void feed(Place place) {
+    const std::uint8_t byte = data_[at_++];
+    const std::optional<Key> key = decoder_.feed(byte);
+    const bool held = place == Place::Opens || place == Place::Inside || place == Place::Breaks;
+    const bool keyed = place == Place::Alone || place == Place::Closes || place == Place::Breaks;
+    QROOT_FUZZ_CHECK(decoder_.pending() == held && key.has_value() == keyed,
+                     "byte %d at place %d: held %d, a key %d", byte, static_cast<int>(place),
+                     decoder_.pending(), key.has_value());
+    if (!key) return;
+    if (place != Place::Alone) {
+      endOfSequence(*key);
+    } else if (byte == erase_ || byte == 8 || byte == 127) {
+      QROOT_FUZZ_CHECK(key->action == KeyAction::Backspace, "the erase byte %d is not Backspace", byte);
+    } else if (byte >= 32 && byte < 127) {
+      QROOT_FUZZ_CHECK(key->action == KeyAction::Character && key->code == byte, "the byte %d not typed",
+                       byte);
+    } else if (key->action == KeyAction::Character && key->code >= 0x80) {
+      characters_.feed(key->code);
+    }
+  }
+
+  // Before each further byte of a sequence: whether the wait runs out first,
+  // as the byte after the fed one says, or as the end of the input does. If
+  // so, the decoder is told, and the sequence has ended.
+  bool cut() {
+    if (at_ < size_ && (data_[at_++] & 1) == 0 && at_ < size_) return false;
+    const std::optional<Key> key = decoder_.expire();
+    QROOT_FUZZ_CHECK(key.has_value() && !decoder_.pending(), "the wait left a sequence held");
+    endOfSequence(*key);
+    return true;
+  }
+
+  // The rest of a sequence whose Esc has been fed. An Esc that breaks it off
+  // begins the next, which the loop goes on with.
+  void sequence() {
+    for (bool again = true; again;) {
+      again = false;
+      alt_ = false;
+      if (cut()) return;
+      while (next() == escape) {  // Esc Esc: Alt with what follows
+        feed(Place::Inside);
+        alt_ = true;
+        if (cut()) return;
+      }
+      if (next() == '[') {
+        feed(Place::Inside);
+        again = csi();
+      } else if (next() == 'O') {
+        feed(Place::Inside);
+        again = ss3();
+      } else {
+        feed(Place::Closes);
+      }
+    }
+  }
+
+  // csi and ss3 after their introducer; each says whether an Esc broke it off.
+  bool csi() {
+    if (cut()) return false;
+    if (next() == '[') {
+      feed(Place::Inside);
+      return !cut() && last();
+    }
+    if (next() == 'M') {
+      feed(Place::Inside);
+      for (int i = 0; i < 3; ++i) {
+        if (cut()) return false;
+        feed(i < 2 ? Place::Inside : Place::Closes);
+      }
+      return false;
+    }
+    for (bool digitsAlone = true, first = true;; first = false) {
+      const std::uint8_t b = next();
+      if ((b == '$' && digitsAlone && !first) || b < 0x20 || b > 0x3F) return last();
+      digitsAlone = digitsAlone && b >= '0' && b <= '9';
+      feed(Place::Inside);
+      if (cut()) return false;
+    }
+  }
+
+  bool ss3() {
+    for (;;) {
+      if (cut()) return false;
+      if (next() < 0x30 || next() > 0x3F) return last();
+      feed(Place::Inside);
+    }
+  }
+
+  // The byte that ends a sequence, unless it is an Esc that breaks it off.
+  bool last() {
+    const bool breaks = next() == escape;
+    feed(breaks ? Place::Breaks : Place::Closes);
+    return breaks;
+  }
+
+  void endOfSequence(const Key& key) const {
+    QROOT_FUZZ_CHECK(key.action != KeyAction::Character, "a character %d from a sequence", key.code);
+    QROOT_FUZZ_CHECK(!alt_ || key.action == KeyAction::Beep || key.action == KeyAction::Nothing,
+                     "an Alt key that acts: %d", static_cast<int>(key.action));
+  }
+
+  const std::uint8_t* data_;
+  std::size_t size_;
+  std::size_t at_ = 1;
+  std::uint8_t erase_;
+  TypedCharacters characters_;
+  KeyDecoder decoder_;
+  bool alt_ = false;  // the sequence came after an Esc of its own
+};
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  TypedCharacters characters((data[0] & 4) != 0 ? "KOI8-R" : "UTF-8");
-  KeyDecoder decoder(eraseCharacters[data[0] & 3]);
-
-  // Each byte gives at most one key, and a key from inside a sequence ends it,
-  // so no sequence gives more than one.
-  for (std::size_t i = 1; i < size; ++i) {
-    const bool wasHeld = decoder.pending();
-    const std::optional<Key> key = decoder.feed(data[i]);
-    if (!wasHeld) {
-      QROOT_FUZZ_CHECK(key.has_value() != decoder.pending(), "byte %d neither a key nor a sequence's start",
-                       data[i]);
-    } else if (key) {
-      QROOT_FUZZ_CHECK(key->action != KeyAction::Character, "a character %d from inside a sequence",
-                       key->code);
-      // Only Esc Esc goes on: the first was the Esc key, the second begins anew.
-      QROOT_FUZZ_CHECK(!decoder.pending() || (key->action == KeyAction::EraseLine && key->code == 27),
-                       "a key in the middle of a sequence");
-    } else {
-      QROOT_FUZZ_CHECK(decoder.pending(), "a sequence ended without a key");
-    }
-    if (key && key->action == KeyAction::Character && key->code >= 0x80) characters.feed(key->code);
-    if (decoder.pending() && i + 1 < size && (data[++i] & 1) != 0) {
-      const std::optional<Key> expired = decoder.expire();
-      QROOT_FUZZ_CHECK(expired.has_value() && !decoder.pending(), "the wait left a sequence held");
-      QROOT_FUZZ_CHECK(expired->action != KeyAction::Character, "a character from an unfinished sequence");
-    }
-  }
-  if (decoder.pending()) {
-    QROOT_FUZZ_CHECK(decoder.expire().has_value() && !decoder.pending(), "the wait left a sequence held");
-  }
+  Run(data, size).all();
   return 0;
 }

@@ -2,6 +2,7 @@
 // gives exactly its key, unknown ones give nothing, and none types a character.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -22,10 +23,36 @@ std::vector<KeyAction> decode(const std::string& bytes, std::uint8_t erase = 127
   return keys;
 }
 
+// The bytes as a failure shows them: ESC, the printable ones, hex for the rest.
+std::string printable(const std::string& bytes) {
+  std::string shown;
+  for (const char b : bytes) {
+    const auto u = static_cast<unsigned char>(b);
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "\\x%02X", u);
+    shown += u == 27 ? std::string("ESC") : u > 32 && u < 127 ? std::string(1, b) : std::string(hex);
+    shown += ' ';
+  }
+  return shown;
+}
+
+// Whether the decoder holds `bytes` to the last and ends the sequence there,
+// so that a character after them is typed.
+bool endsAtItsLastByte(const std::string& bytes) {
+  KeyDecoder decoder;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const auto k = decoder.feed(static_cast<std::uint8_t>(bytes[i]));
+    if (k.has_value() != (i + 1 == bytes.size()) || decoder.pending() != (i + 1 < bytes.size())) return false;
+  }
+  const auto x = decoder.feed('x');
+  return x && x->action == KeyAction::Character && x->code == 'x';
+}
+
 TEST(KeyDecoder, TerminalSequencesGiveTheirKeys) {
   struct Case {
     std::string bytes;
     KeyAction key;
+    bool endsByTheWait = false;  // only the short wait after it ends it
   };
   // clang-format off
   const Case cases[] = {
@@ -49,20 +76,87 @@ TEST(KeyDecoder, TerminalSequencesGiveTheirKeys) {
       {"\x1b[1;2P", KeyAction::Beep},      {"\x1b[15;5~", KeyAction::Beep},    // Shift-F1, Ctrl-F5
       {"\x1b[24;3~", KeyAction::Beep},     {"\x1b[11^", KeyAction::Beep},      // Alt-F12, rxvt Ctrl-F1
       {"\x1b[25~", KeyAction::Beep},                                           // rxvt Shift-F3
+      {"\x1b[23$", KeyAction::Beep},                                           // rxvt Shift-F11
       {"\x1bx", KeyAction::Beep},          {"\x1b" "7", KeyAction::Beep},      // Alt-X, Alt-7
       {"\x1b-", KeyAction::Beep},          {"\x1b=", KeyAction::Beep},
       {"\x1b,", KeyAction::Nothing},                                           // Alt with anything else
-      {"\x1b[200~", KeyAction::Nothing},   {"\x1b[?1;2c", KeyAction::Nothing}, // unknown: swallowed whole
-      {"\x1b", KeyAction::EraseLine},                                          // a lone Esc, after the wait
-      {"\x1bO", KeyAction::Beep},                                              // Alt-O, after the wait
+      {"\x1b\x7f", KeyAction::Nothing},    {"\x1b\t", KeyAction::Nothing},     // Alt-Backspace, Alt-Tab
+      {"\x1b\r", KeyAction::Nothing},                                          // Alt-Enter
+
+      // Alt with a cursor or editing key is no key of the table: ignored.
+      // rxvt and PuTTY send an Esc before the key, xterm the modifier 3.
+      {"\x1b\x1b[D", KeyAction::Nothing},  {"\x1b[1;3D", KeyAction::Nothing},  // Alt-Left
+      {"\x1b\x1b[C", KeyAction::Nothing},  {"\x1b[1;3C", KeyAction::Nothing},  // Alt-Right
+      {"\x1b\x1bOD", KeyAction::Nothing},  {"\x1b\x1bOd", KeyAction::Nothing}, // cursor-key mode; rxvt Ctrl-Alt
+      {"\x1b\x1b[A", KeyAction::Nothing},  {"\x1b[1;3B", KeyAction::Nothing},  // Alt-Up, Alt-Down
+      {"\x1b\x1b[1~", KeyAction::Nothing}, {"\x1b[1;3H", KeyAction::Nothing},  // Alt-Home
+      {"\x1b\x1b[4~", KeyAction::Nothing}, {"\x1b[1;3F", KeyAction::Nothing},  // Alt-End
+      {"\x1b\x1b[2~", KeyAction::Nothing}, {"\x1b[2;3~", KeyAction::Nothing},  // Alt-Ins
+      {"\x1b\x1b[3~", KeyAction::Nothing}, {"\x1b[3;3~", KeyAction::Nothing},  // Alt-Del
+      {"\x1b\x1b[5~", KeyAction::Nothing}, {"\x1b[6;3~", KeyAction::Nothing},  // Alt-PgUp, Alt-PgDn
+      {"\x1b\x1b[Z", KeyAction::Nothing},                                      // Alt-Shift-Tab: Alt-Tab
+      {"\x1b[1;7D", KeyAction::Nothing},   {"\x1b[1;9D", KeyAction::Nothing},  // Ctrl-Alt-Left, Meta-Left
+      {"\x1b\x1b\x1b[D", KeyAction::Nothing},                                  // more Esc before it: still Alt
+      {"\x1b\x1b", KeyAction::Nothing, true},                                  // Alt-Esc, after the wait
+      {"\x1b\x1bx", KeyAction::Beep},                                          // Alt-X
+      // Alt with a function key beeps, as Alt-F1 to F12 do.
+      {"\x1b\x1bOP", KeyAction::Beep},     {"\x1b\x1b[11~", KeyAction::Beep},  // Alt-F1 as an Esc first
+      {"\x1b\x1b[[A", KeyAction::Beep},                                        // the Linux console
+
+      // Ctrl with a key that the table names only bare is no key of the table.
+      {"\x1b[3;5~", KeyAction::Nothing},   {"\x1b[3^", KeyAction::Nothing},    // Ctrl-Del: xterm, rxvt
+      {"\x1b[2;5~", KeyAction::Nothing},   {"\x1b[2^", KeyAction::Nothing},    // Ctrl-Ins
+      {"\x1b[1;5A", KeyAction::Nothing},   {"\x1bOa", KeyAction::Nothing},     // Ctrl-Up
+      {"\x1b[1;5B", KeyAction::Nothing},   {"\x1bOb", KeyAction::Nothing},     // Ctrl-Down
+      {"\x1b[3@", KeyAction::Nothing},                                         // rxvt Ctrl-Shift-Del
+
+      // Shift leaves a cursor or editing key as it is, as the PC keyboard does.
+      {"\x1b[1;2D", KeyAction::Left},      {"\x1b[d", KeyAction::Left},        // Shift-Left: xterm, rxvt
+      {"\x1b[1;2C", KeyAction::Right},     {"\x1b[c", KeyAction::Right},
+      {"\x1b[1;2A", KeyAction::Beep},      {"\x1b[a", KeyAction::Beep},        // Shift-Up
+      {"\x1b[1;2H", KeyAction::Home},      {"\x1b[7$", KeyAction::Home},       // Shift-Home
+      {"\x1b[1;2F", KeyAction::End},       {"\x1b[8$", KeyAction::End},
+      {"\x1b[3;2~", KeyAction::Delete},    {"\x1b[3$", KeyAction::Delete},     // Shift-Del
+      {"\x1b[2;2~", KeyAction::Insert},    {"\x1b[2$", KeyAction::Insert},     // Shift-Ins
+      {"\x1b[1;6D", KeyAction::WordLeft},  {"\x1b[8@", KeyAction::EraseToEnd}, // Ctrl-Shift-Left, -End
+
+      // The older forms with the modifier as the only number.
+      {"\x1bO2P", KeyAction::Beep},        {"\x1bO5S", KeyAction::Beep},       // Shift-F1, Ctrl-F4
+      {"\x1bO5D", KeyAction::WordLeft},    {"\x1bO5C", KeyAction::WordRight},  // Ctrl-Left, Ctrl-Right
+      {"\x1bO2D", KeyAction::Left},        {"\x1bO3D", KeyAction::Nothing},    // Shift-Left, Alt-Left
+      {"\x1bO5F", KeyAction::EraseToEnd},  {"\x1b[5D", KeyAction::WordLeft},   // Ctrl-End, Ctrl-Left
+      {"\x1b[>1;5D", KeyAction::WordLeft},                                     // xterm's private mark
+
+      // What terminals send that is no key: swallowed whole.
+      {"\x1b[M !!", KeyAction::Nothing},   {"\x1b[M`\xff\x1b", KeyAction::Nothing}, // X10 mouse: any 3 bytes
+      {"\x1b[<0;12;5M", KeyAction::Nothing}, {"\x1b[<0;12;5m", KeyAction::Nothing}, // SGR mouse
+      {"\x1b[32;12;5M", KeyAction::Nothing},                                   // urxvt mouse
+      {"\x1b[I", KeyAction::Nothing},      {"\x1b[O", KeyAction::Nothing},     // focus in, focus out
+      {"\x1b[200~", KeyAction::Nothing},   {"\x1b[201~", KeyAction::Nothing},  // the marks around a paste
+      {"\x1b[27;5;9~", KeyAction::Nothing}, {"\x1b[97;5u", KeyAction::Nothing}, // modified characters
+      {"\x1b[?1;2c", KeyAction::Nothing},  {"\x1b[?2004;2$y", KeyAction::Nothing}, // replies
+      {"\x1b[E", KeyAction::Nothing},      {"\x1bOE", KeyAction::Nothing},     // keypad 5
+      {"\x1b[30~", KeyAction::Nothing},    {"\x1b[1\x7f", KeyAction::Nothing}, // no key's number; a broken one
+      {"\x1b[" + std::string(40, '1') + ";5D", KeyAction::Nothing},            // longer than any key's
+      {"\x1b[" + std::string(40, '1') + ";2$~", KeyAction::Nothing},          // its $ after a ; is no final
+
+      {"\x1b", KeyAction::EraseLine, true},                                    // a lone Esc, after the wait
+      {"\x1bO", KeyAction::Beep, true},                                        // Alt-O, after the wait
+      {"\x1b[", KeyAction::Nothing, true},                                     // Alt-[, after the wait
       {"\x7f", KeyAction::Backspace},      {"\x08", KeyAction::Backspace},
       {std::string(1, '\0'), KeyAction::Beep},                                 // Ctrl-2
   };
   // clang-format on
   for (const Case& c : cases) {
+    const std::string shown = printable(c.bytes);
     const std::vector<KeyAction> keys = decode(c.bytes);
-    ASSERT_EQ(keys.size(), 1u) << "bytes of " << c.bytes.size() << " starting " << int(c.bytes.back());
-    EXPECT_EQ(keys[0], c.key) << "sequence ending in '" << c.bytes.back() << "'";
+    EXPECT_EQ(keys.size(), 1u) << shown;
+    if (keys.size() == 1) {
+      EXPECT_EQ(keys[0], c.key) << shown;
+    }
+    if (!c.endsByTheWait) {
+      EXPECT_TRUE(endsAtItsLastByte(c.bytes)) << shown;
+    }
   }
 }
 
@@ -72,10 +166,13 @@ TEST(KeyDecoder, TheTerminalsEraseCharacterIsBackspace) {
 }
 
 TEST(KeyDecoder, CharactersAroundSequencesStayCharactersAndNothingOfASequenceIsTyped) {
-  const std::vector<KeyAction> keys = decode("a\x1b[1;5Cb\x1b[99;99;99Xc\x1b\x1b[Dd");
-  const std::vector<KeyAction> expected = {KeyAction::Character, KeyAction::WordRight, KeyAction::Character,
-                                           KeyAction::Nothing,   KeyAction::Character, KeyAction::EraseLine,
-                                           KeyAction::Left,      KeyAction::Character};
+  using enum KeyAction;
+  const std::vector<KeyAction> keys = decode(
+      "a\x1b[1;5Cb\x1b[99;99;99Xc\x1b\x1b[Dd\x1b[M !!e\x1b[3$f\x1bO2Pg"
+      "\x1b[1\x1b[Dh\x1bO\x1b[Ci");  // an Esc inside a sequence cuts it short and begins the next
+  const std::vector<KeyAction> expected = {
+      Character, WordRight, Character, Nothing, Character, Nothing,   Character, Nothing, Character, Delete,
+      Character, Beep,      Character, Nothing, Left,      Character, Beep,      Right,   Character};
   EXPECT_EQ(keys, expected);
 }
 

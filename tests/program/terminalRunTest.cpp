@@ -645,5 +645,43 @@ TEST_F(QrootOnTerminal, MovingRightOntoAContinuationRowShowsTheCursorOnIt) {
   EXPECT_TRUE(showsRow(2, "11"));
 }
 
+// Key sequences that terminals send for keys the key table does not name, or
+// for no key at all, typed in the middle of the entry 12345: each acts as the
+// key it is, and no byte of it enters the line. An x typed after it shows
+// where the edit place stands and that the line is as it was.
+struct KeyCorner {
+  const char* name;
+  const char* bytes;
+  int bells;
+};
+
+const KeyCorner keyCorners[] = {
+    {"AltLeftAfterAnEscIsIgnored", "\x1b\x1b[D", 0},  // as rxvt and PuTTY send it
+    {"OlderShiftF1Beeps", "\x1bO2P", 1},              // Shift-F1, as an older xterm sends it
+    {"X10MouseReportIsNoKey", "\x1b[M !!", 0},        // a click at the top left corner
+    {"CtrlDelIsIgnored", "\x1b[3;5~", 0},             // Ctrl-Del, not Del
+};
+
+void PrintTo(const KeyCorner& corner, std::ostream* out) { *out << corner.name; }
+
+class KeyCorners : public QrootOnTerminal, public ::testing::WithParamInterface<KeyCorner> {};
+
+TEST_P(KeyCorners, ActAsTheKeyTheyAreAndTypeNothing) {
+  const KeyCorner& corner = GetParam();
+  start();
+  ASSERT_TRUE(showsRow(1, "a = "));
+  type("12345\x1b[D\x1b[D");
+  ASSERT_TRUE(showsRow(1, "a = 12345"));
+  ASSERT_TRUE(waitFor([&] { return screen_.cursor() == console::ConsoleCursor{1, 8}; }));
+  type(corner.bytes);
+  type("x");  // overwrites the 4
+  EXPECT_TRUE(showsRow(1, "a = 123x5"));
+  EXPECT_TRUE(waitFor([&] { return screen_.cursor() == console::ConsoleCursor{1, 9}; }));
+  EXPECT_EQ(screen_.bells, corner.bells);
+}
+
+INSTANTIATE_TEST_SUITE_P(OnTheTerminal, KeyCorners, ::testing::ValuesIn(keyCorners),
+                         [](const auto& corner) { return std::string(corner.param.name); });
+
 }  // namespace
 }  // namespace qroot::testing
