@@ -31,13 +31,18 @@ void Keyboard::take(Key key) {
 }
 
 bool Keyboard::readKeys(int timeoutMilliseconds) {
-  // The wait also wakes when the process is continued after a stop.
-  pollfd ready[] = {{descriptor_, POLLIN, 0}, {resumedDescriptor(), POLLIN, 0}};
+  // The wait also wakes when the process is continued after a stop, and when
+  // the terminal's size changes.
+  pollfd ready[] = {{descriptor_, POLLIN, 0}, {notedDescriptor(), POLLIN, 0}};
   int polled;
   for (;;) {
     polled = ::poll(ready, 2, timeoutMilliseconds);
     if (polled < 0 && errno != EINTR) break;
-    if ((polled < 0 || ready[1].revents != 0) && takeResumed() && resume_) resume_();
+    if (polled < 0 || ready[1].revents != 0) {
+      const NotedSignals noted = takeNotedSignals();
+      if (noted.resumed && resume_) resume_();
+      if (noted.resized && resize_) resize_();
+    }
     if (polled == 0 || (polled > 0 && ready[0].revents != 0)) break;
   }
   if (polled == 0) return false;

@@ -22,6 +22,9 @@ class Keyboard final : public console::KeySource {
   // Called when a wait for keys was interrupted because the process was
   // continued after a stop.
   void onResume(std::function<void()> resume) { resume_ = std::move(resume); }
+  // Called when a wait for keys was interrupted because the terminal's size
+  // changed.
+  void onResize(std::function<void()> resize) { resize_ = std::move(resize); }
 
   console::Key nextKey() override;
   bool keyWaiting() override;
@@ -47,6 +50,7 @@ class Keyboard final : public console::KeySource {
   std::deque<console::Key> keys_;
   std::size_t typedAheadBytes_ = 0;
   std::function<void()> resume_;
+  std::function<void()> resize_;
 };
 
 }  // namespace qroot::platform

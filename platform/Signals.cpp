@@ -1,7 +1,8 @@
 // The handler does only what is safe in a signal handler: write(2),
-// tcsetattr(3), then the default action through raise(3). A continue is noted
-// in a flag and by a byte in a pipe, so that a key wait wakes for it whenever
-// the signal came, in the wait or just before it.
+// tcsetattr(3), then the default action through raise(3). A continue and a
+// change of the terminal's size are noted in flags and by a byte in a pipe,
+// so that a key wait wakes for them whenever the signal came, in the wait or
+// just before it.
 #include "platform/Signals.h"
 
 #include <fcntl.h>
@@ -25,16 +26,19 @@ termios savedModes;
 constexpr int endingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
 
 volatile std::sig_atomic_t resumed = 0;
-int resumedPipe[2] = {-1, -1};
+volatile std::sig_atomic_t resized = 0;
+int notedPipe[2] = {-1, -1};
 
-void noteResumed() {
+void note(volatile std::sig_atomic_t& flag) {
   const int savedErrno = errno;
-  resumed = 1;
-  if (resumedPipe[1] >= 0) {
-    [[maybe_unused]] const ssize_t written = ::write(resumedPipe[1], "", 1);  // a full pipe wakes already
+  flag = 1;
+  if (notedPipe[1] >= 0) {
+    [[maybe_unused]] const ssize_t written = ::write(notedPipe[1], "", 1);  // a full pipe wakes already
   }
   errno = savedErrno;
 }
+
+void noteResumed() { note(resumed); }
 
 void writeRestore() {
   if (screenFd >= 0 && restoreLength > 0) {
@@ -77,20 +81,27 @@ extern "C" void putTerminalBackAndStop(int) {
 
 extern "C" void continued(int) { noteResumed(); }
 
+extern "C" void windowChanged(int) { note(resized); }
+
+bool take(volatile std::sig_atomic_t& flag) {
+  if (flag == 0) return false;
+  flag = 0;
+  return true;
+}
+
 }  // namespace
 
-int resumedDescriptor() { return resumedPipe[0]; }
+int notedDescriptor() { return notedPipe[0]; }
 
-bool takeResumed() {
-  // Emptied first: a continue after this leaves its byte for the next wait.
+NotedSignals takeNotedSignals() {
+  // Emptied first: a signal after this leaves its byte for the next wait.
   char bytes[64];
-  if (resumedPipe[0] >= 0) {
-    while (::read(resumedPipe[0], bytes, sizeof bytes) > 0) {
+  if (notedPipe[0] >= 0) {
+    while (::read(notedPipe[0], bytes, sizeof bytes) > 0) {
     }
   }
-  if (resumed == 0) return false;
-  resumed = 0;
-  return true;
+  const bool wasResumed = take(resumed);
+  return {wasResumed, take(resized)};
 }
 
 void restoreTerminalOnSignals(int screenDescriptor, std::string_view bytes, int modesDescriptor,
@@ -100,11 +111,11 @@ void restoreTerminalOnSignals(int screenDescriptor, std::string_view bytes, int 
   screenFd = screenDescriptor;
   modesFd = modesDescriptor;
   savedModes = modes;
-  if (resumedPipe[0] < 0 && ::pipe2(resumedPipe, O_CLOEXEC | O_NONBLOCK) != 0)
-    resumedPipe[0] = resumedPipe[1] = -1;
+  if (notedPipe[0] < 0 && ::pipe2(notedPipe, O_CLOEXEC | O_NONBLOCK) != 0) notedPipe[0] = notedPipe[1] = -1;
   for (const int signal : endingSignals) handle(signal, putTerminalBack);
   handle(SIGTSTP, putTerminalBackAndStop);
   handle(SIGCONT, continued);
+  handle(SIGWINCH, windowChanged);
 }
 
 }  // namespace qroot::platform

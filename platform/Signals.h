@@ -12,16 +12,21 @@ namespace qroot::platform {
 // (when it is not -1) and puts `modes` back on `modesDescriptor` (when it is
 // not -1) before the process ends by that signal.
 // SIGTSTP puts the terminal back in the same way and then stops the process;
-// SIGCONT is noted for takeResumed.
+// SIGCONT and SIGWINCH are noted for takeNotedSignals.
 void restoreTerminalOnSignals(int screenDescriptor, std::string_view restoreBytes, int modesDescriptor,
                               const termios& modes);
 
-// Whether the process was continued after a stop since the last call: its
-// terminal must then be taken and drawn again.
-bool takeResumed();
+// What the signals noted since the last call: the process was continued after
+// a stop (its terminal must be taken and drawn again), the terminal's size
+// changed (SIGWINCH: it must be drawn again for its new size).
+struct NotedSignals {
+  bool resumed = false;
+  bool resized = false;
+};
+NotedSignals takeNotedSignals();
 
-// A descriptor that turns readable when the process is continued, for a wait
-// to watch beside the terminal; -1 before restoreTerminalOnSignals.
-int resumedDescriptor();
+// A descriptor that turns readable when a signal was noted, for a wait to
+// watch beside the terminal; -1 before restoreTerminalOnSignals.
+int notedDescriptor();
 
 }  // namespace qroot::platform
