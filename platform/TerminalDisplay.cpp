@@ -255,19 +255,25 @@ void TerminalDisplay::drawRow(const console::ScreenModel& screen, int row) {
   const auto differs = [&](int column) {
     return everythingUnknown_ || !(screen.cell(row, column) == shown[column - 1]);
   };
+  // A row the terminal already shows costs one pass over its cells (the
+  // opening frame compares every row with the cleared screen).
+  int firstDifference = 1;
+  while (firstDifference <= columns_ && !differs(firstDifference)) ++firstDifference;
+  if (firstDifference > columns_) return;
   // Trailing blanks are erased rather than written, where the entry can.
   const bool canErase = terminal_.has(Capability::el);
   int blanksFrom = columns_ + 1;
   while (canErase && blanksFrom > 1 && screen.cell(row, blanksFrom - 1) == console::Cell{' ', 7})
     --blanksFrom;
   bool eraseTail = false;
-  for (int column = blanksFrom; column <= columns_; ++column) eraseTail = eraseTail || differs(column);
+  for (int column = std::max(blanksFrom, firstDifference); column <= columns_ && !eraseTail; ++column)
+    eraseTail = differs(column);
   int drawTo = eraseTail ? blanksFrom - 1 : columns_;
   // A cell that would wrap at once and scroll the whole screen: row R's last,
   // which only ever holds a blank.
   if (row == rows_ && drawTo == columns_ && wrapsAtLastColumn_ && !terminal_.newlineGlitch()) --drawTo;
 
-  int column = 1;
+  int column = firstDifference;
   while (column <= drawTo) {
     if (!differs(column)) {
       ++column;
