@@ -224,9 +224,10 @@ bool TerminalDisplay::openingClear() {
 
 void TerminalDisplay::hideAroundDrawing(std::size_t frameStart) {
   // The cursor is hidden while cells are drawn away from it. A frame that
-  // draws only where the cursor stands (an echo) and then moves it, or only
-  // moves it, shows nothing of the cursor's path, so a visible cursor stays
-  // visible for it; a frame that moves the cursor and then draws hides it first.
+  // draws only where the cursor stands (an echo, even across the wrap to the
+  // next row) and then moves it, or only moves it, shows nothing of the
+  // cursor's path, so a visible cursor stays visible for it; a frame whose
+  // cursor jumps and then draws hides it first.
   if (!controlsVisibility_ || wantVisible_ || cursorVisible_ != true || !drewAfterMove_) return;
   out_.insert(frameStart, terminal_[Capability::civis]);
   cursorVisible_ = false;
@@ -238,7 +239,7 @@ void TerminalDisplay::scrollViewport(int lines) {
     out_ += terminal_.scrollRegion(1, bottom);
     scrollRegionSet_ = true;
     terminalCursor_.reset();  // csr moves the cursor
-    rowOfUnknownColumn_ = 0;
+    rowOfUnknownColumn_ = rowAfterLastColumn_ = 0;
     moved();
   }
   defaultColours();  // the rows scrolled in take the current colours
@@ -306,11 +307,13 @@ void TerminalDisplay::drawGlyph(int row, int column, std::uint8_t character) {
   if (!narrow_[character]) {
     terminalCursor_.reset();  // placed anew before the next cell, on the same row
     rowOfUnknownColumn_ = row;
+    rowAfterLastColumn_ = 0;
   } else if (column < columns_) {
     terminalCursor_ = console::ConsoleCursor{row, column + 1};
   } else if (wrapsAtLastColumn_) {
     terminalCursor_.reset();  // wrapped, or waiting to wrap with the next character
     rowOfUnknownColumn_ = 0;
+    rowAfterLastColumn_ = row;
   } else {
     terminalCursor_ = console::ConsoleCursor{row, columns_};
   }
@@ -319,6 +322,16 @@ void TerminalDisplay::drawGlyph(int row, int column, std::uint8_t character) {
 void TerminalDisplay::moveTo(int row, int column) {
   using enum Capability;
   if (terminalCursor_ && terminalCursor_->row == row && terminalCursor_->column == column) return;
+  // A move along the drawing goes where writing text takes a cursor: to the
+  // next row's start (a line end, the wrap), a few cells to the right, or to
+  // the column after a glyph of unsure width. Any other move jumps.
+  const bool nextRowStart =
+      column == 1 && (terminalCursor_ ? terminalCursor_->row + 1 == row
+                                      : rowAfterLastColumn_ != 0 && rowAfterLastColumn_ + 1 == row);
+  const bool alongTheDrawing =
+      nextRowStart || (terminalCursor_ ? terminalCursor_->row == row && column > terminalCursor_->column &&
+                                             column - terminalCursor_->column <= 3
+                                       : rowOfUnknownColumn_ == row);
   std::string move;
   if (terminalCursor_) {
     const console::ConsoleCursor at = *terminalCursor_;
@@ -326,10 +339,9 @@ void TerminalDisplay::moveTo(int row, int column) {
     const int lowestStart = (scrollRegionSet_ ? rows_ - 1 : rows_) - 1;
     if (column == 1 && at.row == row && terminal_.has(cr)) {
       move = terminal_[cr];
-    } else if (column == 1 && at.row + 1 == row && at.row <= lowestStart && terminal_.has(cr) &&
-               terminal_.has(cud1)) {
+    } else if (nextRowStart && at.row <= lowestStart && terminal_.has(cr) && terminal_.has(cud1)) {
       move = terminal_[cr] + terminal_[cud1];
-    } else if (at.row == row && column > at.column && column - at.column <= 3 &&
+    } else if (at.row == row && column > at.column && column - at.column <= 3 && !everythingUnknown_ &&
                narrowRun(row, at.column, column)) {
       // A step or three to the right: the glyphs that stand there cost less than an address.
       for (int c = at.column; c < column; ++c) move += glyphs_[shownCell(row, c).character];
@@ -341,9 +353,9 @@ void TerminalDisplay::moveTo(int row, int column) {
   }
   if (move.empty()) move = terminal_.cursorAddress(row, column);
   out_ += move;
-  moved();
+  if (!alongTheDrawing) moved();
   terminalCursor_ = console::ConsoleCursor{row, column};
-  rowOfUnknownColumn_ = 0;
+  rowOfUnknownColumn_ = rowAfterLastColumn_ = 0;
 }
 
 bool TerminalDisplay::narrowRun(int row, int from, int to) const {
@@ -414,7 +426,7 @@ void TerminalDisplay::ringBell(console::ScreenModel& screen) {
 void TerminalDisplay::forgetEverything() {
   if (plain_) plain_->forgetEverything();
   terminalCursor_.reset();
-  rowOfUnknownColumn_ = 0;
+  rowOfUnknownColumn_ = rowAfterLastColumn_ = 0;
   defaultColours_ = false;
   everythingUnknown_ = true;
   autowrapOff_ = false;
@@ -436,7 +448,7 @@ void TerminalDisplay::restore() {
     out_ += terminal_.scrollRegion(1, rows_);
     scrollRegionSet_ = false;
     terminalCursor_.reset();
-    rowOfUnknownColumn_ = 0;
+    rowOfUnknownColumn_ = rowAfterLastColumn_ = 0;
     if (at) moveTo(at->row, at->column);
   }
   if (cursorShape_ != 0) {

@@ -34,7 +34,8 @@ class TerminalDisplay {
   // (as far as the terminal has cursor shapes).
   void showCursor(bool insertMode);
   // The cursor is to be hidden while the next frames draw; a frame that only
-  // echoes at the cursor and then moves it leaves a visible cursor visible.
+  // echoes at the cursor (across a wrap too) and then moves it leaves a
+  // visible cursor visible.
   void hideCursor();
 
   // The cursor hidden now, whatever the frames that follow.
@@ -102,13 +103,14 @@ class TerminalDisplay {
   bool opened_ = false;  // the opening clear is done
   std::optional<console::ConsoleCursor> terminalCursor_;
   int rowOfUnknownColumn_ = 0;  // the cursor's row when only its column is unknown
+  int rowAfterLastColumn_ = 0;  // the row whose last column was drawn, the cursor unknown since
   bool defaultColours_ = false;
   bool autowrapOff_ = false;
   bool scrollRegionSet_ = false;
 
   std::optional<bool> cursorVisible_;
   bool wantVisible_ = true;
-  bool movedInFrame_ = false;   // the frame being built has moved the cursor
+  bool movedInFrame_ = false;   // the frame being built has made the cursor jump
   bool drewAfterMove_ = false;  // ... and then written or erased cells
   int cursorShape_ = 0;         // the Ss style sent; 0: the terminal's normal shape, as at start
   bool veryVisible_ = false;    // cvvis sent for insert mode

@@ -415,6 +415,20 @@ TEST_P(OnEveryTerminal, ACharacterTypedAtTheEndOfTheLineCostsOneByte) {
     display.showCursor(false);
     EXPECT_EQ(written(), "");
   }
+  // Across the wrap the cursor stays visible: it goes on along the echo.
+  write(std::string(columns - 9, '6'));
+  frame();
+  display.showCursor(false);
+  written();
+  model.writeChar('7');
+  display.hideCursor();
+  const std::string wrap = frame();
+  EXPECT_EQ(wrap.back(), '7') << hex(wrap);
+  EXPECT_TRUE(terminfo_[civis].empty() || wrap.find(terminfo_[civis]) == std::string::npos) << hex(wrap);
+  EXPECT_TRUE(emulator.cursorVisible);
+  EXPECT_EQ(emulator.cursor(), (console::ConsoleCursor{2, 2}));
+  model.moveCursor({1, 10});
+  frame();
   model.writeChar(0xAD);  // a Cyrillic letter: placed again after it, its width unsure
   const std::string bytes = frame();
   EXPECT_TRUE(bytes == "\xD0\xBD" + terminfo_.columnAddress(11) ||
@@ -498,16 +512,15 @@ TEST_P(CursorShapes, ByTheEntrysOwnSequences) {
   if (c.overwrite == Ss) {
     EXPECT_EQ(emulator.cursorShape, VTERM_PROP_CURSORSHAPE_UNDERLINE);
   }
-  // Hiding waits for a frame that moves the cursor and then draws: an echo at
+  // Hiding waits for a frame whose cursor jumps and then draws: an echo at
   // the cursor leaves it visible; so does a terminal that cannot show it again.
   display.hideCursor();
   write("1");
   frame();
   EXPECT_TRUE(emulator.cursorVisible);
   display.hideCursor();
-  model.newLine();
+  model.moveCursor({3, 1});
   write("b = ");
-  model.moveCursor({1, 1});
   frame();
   EXPECT_EQ(emulator.cursorVisible, !terminfo_.has(civis));
   display.concealCursor();
