@@ -21,7 +21,7 @@ std::string unpadded(const char* capability) {
     if (p[0] == '$' && p[1] == '<') {
       const char* q = p + 2;
       while (std::isdigit(static_cast<unsigned char>(*q)) != 0 || *q == '.' || *q == '*' || *q == '/') ++q;
-      if (*q == '>') {
+      if (*q == '>' && q > p + 2) {
         p = q;
         continue;
       }
