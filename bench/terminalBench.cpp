@@ -1,38 +1,46 @@
-// qroot on a pseudo-terminal: the time from start to the first prompt, and the
-// bytes written to the terminal per character typed at the end of a line and
-// per character of a paste (counters bytesPerCharacter).
+// qroot on a pseudo-terminal: the time from start to the first prompt, beside
+// coreutils' printf writing the same bytes on the same kind of terminal; and the bytes written to the
+// terminal per character typed at the end of a line (a line of 200, wraps
+// included) and per character of a paste (counters bytesPerCharacter), at an
+// xterm and at a dumb terminal.
 #include <benchmark/benchmark.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
-struct QrootOnPty {
+// A program on a pseudo-terminal of 25 by 80, with the locale and TERM given.
+struct OnPty {
   int master = -1;
   pid_t pid = -1;
 
-  QrootOnPty() {
+  explicit OnPty(const std::string& term, std::vector<std::string> arguments = {QROOT_BINARY}) {
     winsize size{};
     size.ws_row = 25;
     size.ws_col = 80;
+    std::vector<std::string> environment{"LC_ALL=C.UTF-8", "TERM=" + term};
+    std::vector<char*> argv, envp;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    for (std::string& variable : environment) envp.push_back(variable.data());
+    envp.push_back(nullptr);
     pid = ::forkpty(&master, nullptr, nullptr, &size);
     if (pid < 0) std::abort();
     if (pid == 0) {
-      char binary[] = QROOT_BINARY;
-      char* argv[] = {binary, nullptr};
-      char locale[] = "LC_ALL=C.UTF-8";
-      char* envp[] = {locale, nullptr};
-      ::execve(binary, argv, envp);
+      ::execve(argv[0], argv.data(), envp.data());
       ::_exit(127);
     }
   }
-  ~QrootOnPty() {
+  ~OnPty() {
     ::kill(pid, SIGKILL);
     ::waitpid(pid, nullptr, 0);
     ::close(master);
@@ -55,24 +63,56 @@ struct QrootOnPty {
   }
 };
 
+const std::string xterm = "xterm-256color";
+
+// From the start of a process on a new pseudo-terminal to the prompt on it,
+// qroot's time (the iteration time) and, run in turn with it so that both
+// see the same load, the anchor's: coreutils' printf writing the bytes that
+// qroot writes up to its first key wait, the clear and the prompt among them.
+// Counters: the median times of both, and qroot's as a multiple of printf's.
 void BM_TimeToFirstPrompt(benchmark::State& state) {
-  for (auto _ : state) {
-    QrootOnPty qroot;
-    qroot.readUntil("a =");
+  std::string prompt;
+  {
+    OnPty qroot(xterm);
+    prompt = qroot.readUntil("");
   }
+  if (prompt.find("a =") == std::string::npos) state.SkipWithError("qroot wrote no prompt");
+  const auto timed = [](const std::vector<std::string>& arguments) {
+    const auto start = std::chrono::steady_clock::now();
+    {
+      OnPty program(xterm, arguments);
+      program.readUntil("a =");
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
+  std::vector<double> qrootSeconds, anchorSeconds;
+  for (auto _ : state) {
+    anchorSeconds.push_back(timed({"/usr/bin/printf", "%s", prompt}));
+    qrootSeconds.push_back(timed({QROOT_BINARY}));
+    state.SetIterationTime(qrootSeconds.back());
+  }
+  // Medians: a start now and then delayed by the machine's other work weighs nothing.
+  const auto median = [](std::vector<double> seconds) {
+    std::nth_element(seconds.begin(), seconds.begin() + static_cast<std::ptrdiff_t>(seconds.size() / 2),
+                     seconds.end());
+    return seconds[seconds.size() / 2];
+  };
+  state.counters["qrootMedianMilliseconds"] = 1000 * median(qrootSeconds);
+  state.counters["printfMedianMilliseconds"] = 1000 * median(anchorSeconds);
+  state.counters["timesPrintf"] = median(qrootSeconds) / median(anchorSeconds);
 }
 
-void BM_BytesPerTypedCharacter(benchmark::State& state) {
-  QrootOnPty qroot;
+void BM_BytesPerTypedCharacter(benchmark::State& state, const char* term) {
+  OnPty qroot(term);
   qroot.readUntil("a =");
   std::size_t bytes = 0, characters = 0;
   for (auto _ : state) {
     qroot.type("7");
     bytes += qroot.readUntil("7").size();
     ++characters;
-    if (characters % 200 == 0) {  // stay well inside the line's 255 characters
-      qroot.type("\x15");         // Ctrl-U erases the line
+    if (characters % 200 == 0) {  // a line of 200, within the line's 255 characters
       state.PauseTiming();
+      qroot.type("\x15");  // Ctrl-U erases the line
       qroot.readUntil("", 20);
       state.ResumeTiming();
     }
@@ -81,7 +121,7 @@ void BM_BytesPerTypedCharacter(benchmark::State& state) {
 }
 
 void BM_BytesPerPastedCharacter(benchmark::State& state) {
-  QrootOnPty qroot;
+  OnPty qroot(xterm);
   qroot.readUntil("a =");
   const std::string paste(100, '5');
   std::size_t bytes = 0, characters = 0;
@@ -97,8 +137,12 @@ void BM_BytesPerPastedCharacter(benchmark::State& state) {
   state.counters["bytesPerCharacter"] = static_cast<double>(bytes) / static_cast<double>(characters);
 }
 
-BENCHMARK(BM_TimeToFirstPrompt)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BytesPerTypedCharacter)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TimeToFirstPrompt)->Unit(benchmark::kMillisecond)->UseManualTime();
+// A multiple of 200 characters: whole lines, each with its two wraps.
+BENCHMARK_CAPTURE(BM_BytesPerTypedCharacter, xterm_256color, "xterm-256color")
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(20000);
+BENCHMARK_CAPTURE(BM_BytesPerTypedCharacter, dumb, "dumb")->Unit(benchmark::kMicrosecond)->Iterations(20000);
 BENCHMARK(BM_BytesPerPastedCharacter)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -17,7 +16,7 @@ namespace qroot::platform {
 
 namespace {
 
-char restoreBytes[128];
+char restoreBytes[512];
 std::size_t restoreLength = 0;
 int screenFd = -1;
 int modesFd = -1;
@@ -106,7 +105,8 @@ NotedSignals takeNotedSignals() {
 
 void restoreTerminalOnSignals(int screenDescriptor, std::string_view bytes, int modesDescriptor,
                               const termios& modes) {
-  restoreLength = std::min(bytes.size(), sizeof restoreBytes);
+  // Half a sequence would be worse than none.
+  restoreLength = bytes.size() <= sizeof restoreBytes ? bytes.size() : 0;
   std::memcpy(restoreBytes, bytes.data(), restoreLength);
   screenFd = screenDescriptor;
   modesFd = modesDescriptor;

@@ -8,7 +8,8 @@
 
 namespace qroot::platform {
 
-// From now on, a terminating signal writes `restoreBytes` to `screenDescriptor`
+// From now on, a terminating signal writes `restoreBytes` (up to 512 of
+// them; a longer restore is not written at all) to `screenDescriptor`
 // (when it is not -1) and puts `modes` back on `modesDescriptor` (when it is
 // not -1) before the process ends by that signal.
 // SIGTSTP puts the terminal back in the same way and then stops the process;

@@ -44,17 +44,19 @@ std::unique_ptr<TerminalConsole> TerminalConsole::open(bool standardOutputIsCons
   const int screenDescriptor = displayDescriptor(standardOutputIsConsole);
   std::optional<TerminalModes> modes;
   if (standardInputIsConsole) modes = TerminalModes::take(STDIN_FILENO);
-  restoreTerminalOnSignals(screenDescriptor, TerminalDisplay::fullRestore, modes ? STDIN_FILENO : -1,
+  std::unique_ptr<TerminalConsole> console(new TerminalConsole(screenDescriptor, modes, localeCharset(),
+                                                               terminalSize(screenDescriptor),
+                                                               Terminfo::forTerminal(screenDescriptor)));
+  restoreTerminalOnSignals(screenDescriptor, console->display_.fullRestore(), modes ? STDIN_FILENO : -1,
                            modes ? modes->saved() : termios{});
-  return std::unique_ptr<TerminalConsole>(
-      new TerminalConsole(screenDescriptor, modes, localeCharset(), terminalSize(screenDescriptor)));
+  return console;
 }
 
 TerminalConsole::TerminalConsole(int screenDescriptor, const std::optional<TerminalModes>& modes,
-                                 const std::string& charset, TerminalSize size)
+                                 const std::string& charset, TerminalSize size, const Terminfo& terminal)
     : modes_(modes),
       screen_(size.rows, size.columns),
-      display_(screenDescriptor, screen_.rows(), screen_.columns(), charset) {
+      display_(screenDescriptor, screen_.rows(), screen_.columns(), charset, terminal) {
   if (!modes_) return;
   keyboard_.emplace(STDIN_FILENO, static_cast<std::uint8_t>(modes_->saved().c_cc[VERASE]), charset);
   // Continued after a stop: the modes are taken again and the screen drawn anew.

@@ -12,6 +12,7 @@
 #include "platform/TerminalDisplay.h"
 #include "platform/TerminalModes.h"
 #include "platform/TerminalSize.h"
+#include "platform/Terminfo.h"
 
 namespace qroot::platform {
 
@@ -44,7 +45,7 @@ class TerminalConsole final : public console::TerminalSide {
 
  private:
   TerminalConsole(int screenDescriptor, const std::optional<TerminalModes>& modes, const std::string& charset,
-                  TerminalSize size);
+                  TerminalSize size, const Terminfo& terminal);
 
   std::optional<TerminalModes> modes_;
   console::ScreenModel screen_;

@@ -1,31 +1,56 @@
-// The display on a terminal. Everything it sends:
+// The display on a terminal, in the sequences of the terminal's own terminfo
+// entry. Every capability it uses, and what for:
 //
-//   ESC [ ? 7 l       DECAWM off: no autowrap while drawing, so a cell in the
-//                     last column, even of the last row, never scrolls
-//   ESC [ ? 7 h       DECAWM on again, at the end
-//   ESC [ m           SGR 0: the terminal's default colours, for attribute 7
-//                     (the only one the screen operations write), also the
-//                     colour of what scrolling and erasing fill in
-//   ESC [ 1 ; n r     DECSTBM: the scroll region is rows 1 to n = R - 1, the
-//                     Viewport, so that row R never moves; homes the cursor
-//   ESC [ r           DECSTBM reset: the whole screen scrolls, at the end,
-//                     between ESC 7 (DECSC: saves the cursor) and ESC 8
-//                     (DECRC: puts it back), since the reset homes it
-//   ESC D             IND: on the region's bottom row, scrolls the region up
-//   ESC [ r ; c H     CUP: cursor to row r, column c (ESC [ r H for column 1)
-//   ESC [ c G         CHA: cursor to column c of its row, after a glyph that
-//                     a terminal might draw two cells wide
-//   ESC [ K           EL: erases to the end of the row (trailing blanks)
-//   ESC [ ? 25 l      DECTCEM: hides the cursor
-//   ESC [ ? 25 h      DECTCEM: shows the cursor
-//   ESC [ 3 SP q      DECSCUSR: blinking underline (overwrite mode)
-//   ESC [ 1 SP q      DECSCUSR: blinking block (insert mode)
-//   ESC [ 0 SP q      DECSCUSR: the terminal's default cursor shape, at the end
-//   BEL               the console bell
+//   cup     cursor to a row and column: a run of changed cells, the cursor
+//           at the ConsoleCursor. A terminal without it gets the plain
+//           presentation (PlainDisplay.h), which sends no escape sequence.
+//   hpa     cursor to a column of its row: after a glyph that a terminal
+//           might draw two cells wide, and for moves along a row; cup where
+//           the entry has none
+//   cr      to column 1 of the cursor's row; with
+//   cud1    one row down: together to column 1 of the next row (the wrap of
+//           an entry), except from a scroll region's bottom row; cup where
+//           the entry lacks either
+//   clear   the opening clear (or cup to the home cell and ed, or rewriting
+//           every row where there is neither), so that a terminal with a
+//           scrollback keeps what it showed before
+//   ed      erases from the cursor to the end of the screen, see clear
+//   el      erases to the end of the row (trailing blanks); where the entry
+//           has none, blanks are written
+//   sgr0    the terminal's default rendition, for attribute 7 (the only one
+//           the screen operations write), also the colour of what scrolling
+//           and erasing fill in; with
+//   op      the default colour pair, where the entry has colours
+//   csr     the scroll region: rows 1 to R - 1, the Viewport, so that row R
+//           never moves (homes the cursor); rows 1 to R again at the end.
+//           Without it (or without ind) the rows are drawn again instead of
+//           scrolled; so they are on a terminal with automatic margins that
+//           can be neither switched off nor deferred (am, no rmam, no xenl),
+//           where writing the region's last cell would scroll it
+//   ind     on the region's bottom row, scrolls the region up one line
+//   rmam    autowrap off while drawing, so that a cell in the last column,
+//           even of the last row, never scrolls; only with
+//   smam    autowrap on again, at the end. Where the entry has not both
+//           (screen, tmux), autowrap stays on: the cursor is placed anew
+//           after the last column, and where a wrap would come at once (am
+//           without xenl) the last cell of row R, always a blank, is never
+//           written
+//   civis   hides the cursor, only with
+//   cnorm   the normal cursor, visible. Without both the cursor is left
+//           alone, visible
+//   Ss      the cursor's style: 3 (a blinking underline) in overwrite mode,
+//           1 (a blinking block) in insert mode; only with
+//   Se      the terminal's own cursor style again, at the end
+//   cvvis   the very visible cursor, for insert mode where the entry has no
+//           Ss (the Linux console's block); cnorm puts the normal one back
+//   sc, rc  save and restore the cursor around the scroll region's reset in
+//           the restore for a signal; without them the reset is followed by
+//           cup to row R, column 1
+//   bel     the bell
 //
-// and the cells' glyphs. No other control code is sent: no cell byte reaches
-// the terminal as one, and in 8-bit charsets no byte 0x80 to 0x9F is sent.
-// In the strings ESC is \x1b, or \033 where a hex digit follows it.
+// Padding delays in the entry are not sent (Terminfo.h). Besides these only
+// the cells' glyphs are sent: no cell byte reaches the terminal as a control,
+// and in 8-bit charsets no byte 0x80 to 0x9F is sent.
 #include "platform/TerminalDisplay.h"
 
 #include <errno.h>
@@ -89,19 +114,14 @@ bool showable(const std::string& bytes, bool utf8Charset) {
   });
 }
 
-// ESC [ n final, appended piece by piece.
-void controlSequence(std::string& out, int n, const char* final) {
-  out += "\x1b[";
-  out += std::to_string(n);
-  out += final;
-}
-
 }  // namespace
 
-TerminalDisplay::TerminalDisplay(int descriptor, int rows, int columns, const std::string& charset)
+TerminalDisplay::TerminalDisplay(int descriptor, int rows, int columns, const std::string& charset,
+                                 const Terminfo& terminal)
     : descriptor_(descriptor),
       rows_(std::max(rows, 2)),  // the screen model's own bounds
       columns_(std::max(columns, 8)),
+      terminal_(terminal),
       shown_(static_cast<std::size_t>(rows_ * columns_)) {
   const bool utf8Charset = isUtf8Charset(charset);
   iconv_t convert = utf8Charset ? reinterpret_cast<iconv_t>(-1) : iconv_open(charset.c_str(), "UTF-32LE");
@@ -124,20 +144,58 @@ TerminalDisplay::TerminalDisplay(int descriptor, int rows, int columns, const st
     narrow_[byte] = bytes.size() == 1 && (!utf8Charset || static_cast<unsigned char>(bytes[0]) < 0x7F);
   }
   if (convert != reinterpret_cast<iconv_t>(-1)) iconv_close(convert);
+
+  using enum Capability;
+  if (!terminal_.has(cup)) plain_.emplace(terminal_, columns_, glyphs_);
+  switchesAutowrap_ = terminal_.has(rmam) && terminal_.has(smam);
+  wrapsAtLastColumn_ = terminal_.automaticMargins() && !switchesAutowrap_;
+  usesScrollRegion_ =
+      terminal_.has(csr) && terminal_.has(ind) && !(wrapsAtLastColumn_ && !terminal_.newlineGlitch());
+  controlsVisibility_ = terminal_.has(civis) && terminal_.has(cnorm);
+  shapesByStyle_ = terminal_.has(Ss) && terminal_.has(Se);
+  veryVisibleInsert_ = !shapesByStyle_ && terminal_.has(cvvis) && terminal_.has(cnorm);
+
+  if (plain_) return;
+  if (usesScrollRegion_) {
+    fullRestore_ = terminal_.has(sc) && terminal_.has(rc)
+                       ? terminal_[sc] + terminal_.scrollRegion(1, rows_) + terminal_[rc]
+                       : terminal_.scrollRegion(1, rows_) + terminal_.cursorAddress(rows_, 1);
+  }
+  if (shapesByStyle_) fullRestore_ += terminal_[Se];
+  if (controlsVisibility_ || veryVisibleInsert_) fullRestore_ += terminal_[cnorm];
+  if (switchesAutowrap_) fullRestore_ += terminal_[smam];
 }
 
 void TerminalDisplay::show(console::ScreenModel& screen) {
+  if (plain_) {
+    plain_->show(screen, out_);
+    screen.markShown();
+    flush();
+    return;
+  }
   const std::size_t frameStart = out_.size();
-  if (!autowrapOff_) {
-    out_ += "\x1b[?7l";
+  movedInFrame_ = drewAfterMove_ = false;
+  if (switchesAutowrap_ && !autowrapOff_) {
+    out_ += terminal_[Capability::rmam];
     autowrapOff_ = true;
   }
   const int scrolls = screen.scrollsPending();
+  // Right after the clear, every cell is compared with the blank screen.
+  const bool cleared = !opened_ && openingClear();
+  bool compareViewport = cleared;
   // After R - 1 scrolls or more every row of the Viewport is new: drawing
   // the differences is all there is to do.
-  if (!everythingUnknown_ && scrolls > 0 && scrolls < rows_ - 1) scrollViewport(scrolls);
+  if (!everythingUnknown_ && !cleared && scrolls > 0) {
+    if (usesScrollRegion_ && scrolls < rows_ - 1) {
+      scrollViewport(scrolls);
+    } else {
+      compareViewport = true;  // the rows moved in the model, not on the terminal
+    }
+  }
   for (int row = 1; row <= rows_; ++row) {
-    if (everythingUnknown_ || screen.rowChanged(row)) drawRow(screen, row);
+    if (everythingUnknown_ || screen.rowChanged(row) || (compareViewport && row < rows_) || cleared) {
+      drawRow(screen, row);
+    }
   }
   everythingUnknown_ = false;
   moveTo(screen.cursor().row, std::min(screen.cursor().column, columns_));
@@ -146,32 +204,49 @@ void TerminalDisplay::show(console::ScreenModel& screen) {
   flush();
 }
 
+bool TerminalDisplay::openingClear() {
+  opened_ = true;
+  using enum Capability;
+  if (!terminal_.has(clear) && !terminal_.has(ed)) return false;
+  defaultColours();  // the cleared cells take the current colours
+  if (terminal_.has(clear)) {
+    out_ += terminal_[clear];
+    moved();
+  } else {
+    moveTo(1, 1);
+    out_ += terminal_[ed];
+  }
+  drew();
+  terminalCursor_ = console::ConsoleCursor{1, 1};
+  std::fill(shown_.begin(), shown_.end(), console::Cell{' ', 7});
+  everythingUnknown_ = false;
+  return true;
+}
+
 void TerminalDisplay::hideAroundDrawing(std::size_t frameStart) {
-  // The cursor is hidden while cells are drawn. A frame of glyphs alone (an
-  // echo at the cursor) or of cursor moves alone shows nothing of the cursor's
-  // path, so a visible cursor stays visible for it; only a frame that both
-  // moves and draws hides it first.
-  const bool moves = out_.find('\x1b', frameStart) != std::string::npos;
-  const bool draws = frameDraws_;
-  frameDraws_ = false;
-  if (wantVisible_ || cursorVisible_ != true || !(moves && draws)) return;
-  out_.insert(frameStart, "\x1b[?25l");
+  // The cursor is hidden while cells are drawn away from it. A frame that
+  // draws only where the cursor stands (an echo, even across the wrap to the
+  // next row) and then moves it, or only moves it, shows nothing of the
+  // cursor's path, so a visible cursor stays visible for it; a frame whose
+  // cursor jumps and then draws hides it first.
+  if (!controlsVisibility_ || wantVisible_ || cursorVisible_ != true || !drewAfterMove_) return;
+  out_.insert(frameStart, terminal_[Capability::civis]);
   cursorVisible_ = false;
 }
 
 void TerminalDisplay::scrollViewport(int lines) {
   const int bottom = rows_ - 1;
   if (!scrollRegionSet_) {
-    controlSequence(out_, 1, ";");
-    out_ += std::to_string(bottom);
-    out_ += 'r';
+    out_ += terminal_.scrollRegion(1, bottom);
     scrollRegionSet_ = true;
-    terminalCursor_.reset();  // DECSTBM moves the cursor
+    terminalCursor_.reset();  // csr moves the cursor
+    rowOfUnknownColumn_ = rowAfterLastColumn_ = 0;
+    moved();
   }
   defaultColours();  // the rows scrolled in take the current colours
   moveTo(bottom, 1);
-  for (int i = 0; i < lines; ++i) out_ += "\033D";
-  frameDraws_ = true;
+  for (int i = 0; i < lines; ++i) out_ += terminal_[Capability::ind];
+  drew();
   const auto rowStart = [&](int row) { return shown_.begin() + std::ptrdiff_t{row - 1} * columns_; };
   std::copy(rowStart(1 + lines), rowStart(rows_), rowStart(1));
   std::fill(rowStart(rows_ - lines), rowStart(rows_), console::Cell{' ', 7});
@@ -182,14 +257,25 @@ void TerminalDisplay::drawRow(const console::ScreenModel& screen, int row) {
   const auto differs = [&](int column) {
     return everythingUnknown_ || !(screen.cell(row, column) == shown[column - 1]);
   };
-  // Trailing blanks are erased rather than written.
+  // A row the terminal already shows costs one pass over its cells (the
+  // opening frame compares every row with the cleared screen).
+  int firstDifference = 1;
+  while (firstDifference <= columns_ && !differs(firstDifference)) ++firstDifference;
+  if (firstDifference > columns_) return;
+  // Trailing blanks are erased rather than written, where the entry can.
+  const bool canErase = terminal_.has(Capability::el);
   int blanksFrom = columns_ + 1;
-  while (blanksFrom > 1 && screen.cell(row, blanksFrom - 1) == console::Cell{' ', 7}) --blanksFrom;
+  while (canErase && blanksFrom > 1 && screen.cell(row, blanksFrom - 1) == console::Cell{' ', 7})
+    --blanksFrom;
   bool eraseTail = false;
-  for (int column = blanksFrom; column <= columns_; ++column) eraseTail = eraseTail || differs(column);
-  const int drawTo = eraseTail ? blanksFrom - 1 : columns_;
+  for (int column = std::max(blanksFrom, firstDifference); column <= columns_ && !eraseTail; ++column)
+    eraseTail = differs(column);
+  int drawTo = eraseTail ? blanksFrom - 1 : columns_;
+  // A cell that would wrap at once and scroll the whole screen: row R's last,
+  // which only ever holds a blank.
+  if (row == rows_ && drawTo == columns_ && wrapsAtLastColumn_ && !terminal_.newlineGlitch()) --drawTo;
 
-  int column = 1;
+  int column = firstDifference;
   while (column <= drawTo) {
     if (!differs(column)) {
       ++column;
@@ -201,56 +287,115 @@ void TerminalDisplay::drawRow(const console::ScreenModel& screen, int row) {
       if (differs(next)) end = next;
     }
     defaultColours();
-    moveTo(row, column);
     for (; column <= end; ++column) {
-      const std::uint8_t character = screen.cell(row, column).character;
-      if (!terminalCursor_) controlSequence(out_, column, "G");
-      out_ += glyphs_[character];
-      frameDraws_ = true;
+      moveTo(row, column);
+      drawGlyph(row, column, screen.cell(row, column).character);
       shown[column - 1] = screen.cell(row, column);
-      if (narrow_[character]) {
-        terminalCursor_ = console::ConsoleCursor{row, std::min(column + 1, columns_)};
-      } else {
-        terminalCursor_.reset();
-      }
     }
   }
   if (eraseTail) {
     defaultColours();
     moveTo(row, blanksFrom);
-    out_ += "\x1b[K";
-    frameDraws_ = true;
+    out_ += terminal_[Capability::el];
+    drew();
     std::fill(shown + (blanksFrom - 1), shown + columns_, console::Cell{' ', 7});
   }
 }
 
-void TerminalDisplay::moveTo(int row, int column) {
-  if (terminalCursor_ && terminalCursor_->row == row && terminalCursor_->column == column) return;
-  if (column == 1) {
-    controlSequence(out_, row, "H");
+void TerminalDisplay::drawGlyph(int row, int column, std::uint8_t character) {
+  out_ += glyphs_[character];
+  drew();
+  if (!narrow_[character]) {
+    terminalCursor_.reset();  // placed anew before the next cell, on the same row
+    rowOfUnknownColumn_ = row;
+    rowAfterLastColumn_ = 0;
+  } else if (column < columns_) {
+    terminalCursor_ = console::ConsoleCursor{row, column + 1};
+  } else if (wrapsAtLastColumn_) {
+    terminalCursor_.reset();  // wrapped, or waiting to wrap with the next character
+    rowOfUnknownColumn_ = 0;
+    rowAfterLastColumn_ = row;
   } else {
-    controlSequence(out_, row, ";");
-    out_ += std::to_string(column);
-    out_ += 'H';
+    terminalCursor_ = console::ConsoleCursor{row, columns_};
   }
+}
+
+void TerminalDisplay::moveTo(int row, int column) {
+  using enum Capability;
+  if (terminalCursor_ && terminalCursor_->row == row && terminalCursor_->column == column) return;
+  // A move along the drawing goes where writing text takes a cursor: to the
+  // next row's start (a line end, the wrap), a few cells to the right, or to
+  // the column after a glyph of unsure width. Any other move jumps.
+  const bool nextRowStart =
+      column == 1 && (terminalCursor_ ? terminalCursor_->row + 1 == row
+                                      : rowAfterLastColumn_ != 0 && rowAfterLastColumn_ + 1 == row);
+  const bool alongTheDrawing =
+      nextRowStart || (terminalCursor_ ? terminalCursor_->row == row && column > terminalCursor_->column &&
+                                             column - terminalCursor_->column <= 3
+                                       : rowOfUnknownColumn_ == row);
+  std::string move;
+  if (terminalCursor_) {
+    const console::ConsoleCursor at = *terminalCursor_;
+    // cud1 is not sent from a bottom row, where it may scroll.
+    const int lowestStart = (scrollRegionSet_ ? rows_ - 1 : rows_) - 1;
+    if (column == 1 && at.row == row && terminal_.has(cr)) {
+      move = terminal_[cr];
+    } else if (nextRowStart && at.row <= lowestStart && terminal_.has(cr) && terminal_.has(cud1)) {
+      move = terminal_[cr] + terminal_[cud1];
+    } else if (at.row == row && column > at.column && column - at.column <= 3 && !everythingUnknown_ &&
+               narrowRun(row, at.column, column)) {
+      // A step or three to the right: the glyphs that stand there cost less than an address.
+      for (int c = at.column; c < column; ++c) move += glyphs_[shownCell(row, c).character];
+    } else if (at.row == row && terminal_.has(hpa)) {
+      move = terminal_.columnAddress(column);
+    }
+  } else if (rowOfUnknownColumn_ == row && !wrapsAtLastColumn_ && terminal_.has(hpa)) {
+    move = terminal_.columnAddress(column);
+  }
+  if (move.empty()) move = terminal_.cursorAddress(row, column);
+  out_ += move;
+  if (!alongTheDrawing) moved();
   terminalCursor_ = console::ConsoleCursor{row, column};
+  rowOfUnknownColumn_ = rowAfterLastColumn_ = 0;
+}
+
+bool TerminalDisplay::narrowRun(int row, int from, int to) const {
+  for (int column = from; column < to; ++column) {
+    if (!narrow_[shownCell(row, column).character]) return false;
+  }
+  return true;
+}
+
+void TerminalDisplay::moved() { movedInFrame_ = true; }
+
+void TerminalDisplay::drew() {
+  if (movedInFrame_) drewAfterMove_ = true;
 }
 
 void TerminalDisplay::defaultColours() {
   if (defaultColours_) return;
-  out_ += "\x1b[m";
+  out_ += terminal_[Capability::sgr0];
+  out_ += terminal_[Capability::op];
   defaultColours_ = true;
 }
 
 void TerminalDisplay::showCursor(bool insertMode) {
-  const int shape = insertMode ? 1 : 3;
-  if (cursorShape_ != shape) {
-    controlSequence(out_, shape, " q");
-    cursorShape_ = shape;
-  }
-  if (cursorVisible_ != true) {
-    out_ += "\x1b[?25h";
+  if (plain_) return;
+  using enum Capability;
+  if (controlsVisibility_ && cursorVisible_ != true) {
+    out_ += terminal_[cnorm];
     cursorVisible_ = true;
+    veryVisible_ = false;
+  }
+  if (shapesByStyle_) {
+    const int shape = insertMode ? 1 : 3;
+    if (cursorShape_ != shape) {
+      out_ += terminal_.cursorStyle(shape);
+      cursorShape_ = shape;
+    }
+  } else if (veryVisibleInsert_ && veryVisible_ != insertMode) {
+    out_ += terminal_[insertMode ? cvvis : cnorm];
+    veryVisible_ = insertMode;
   }
   wantVisible_ = true;
   flush();
@@ -263,41 +408,63 @@ void TerminalDisplay::hideCursor() {
 
 void TerminalDisplay::concealCursor() {
   wantVisible_ = false;
-  if (cursorVisible_ == false) return;
-  out_ += "\x1b[?25l";
+  if (plain_ || !controlsVisibility_ || cursorVisible_ == false) return;
+  out_ += terminal_[Capability::civis];
   cursorVisible_ = false;
   flush();
 }
 
 void TerminalDisplay::ringBell(console::ScreenModel& screen) {
   show(screen);
-  out_ += '\a';
+  if (plain_) {
+    plain_->ringBell(out_);
+  } else {
+    out_ += terminal_[Capability::bel];
+  }
   flush();
 }
 
 void TerminalDisplay::forgetEverything() {
+  if (plain_) plain_->forgetEverything();
   terminalCursor_.reset();
+  rowOfUnknownColumn_ = rowAfterLastColumn_ = 0;
   defaultColours_ = false;
   everythingUnknown_ = true;
   autowrapOff_ = false;
   scrollRegionSet_ = false;
   cursorVisible_.reset();
   cursorShape_ = 0;
+  veryVisible_ = false;
 }
 
 void TerminalDisplay::restore() {
+  if (plain_) {
+    flush();
+    return;
+  }
+  using enum Capability;
   if (scrollRegionSet_) {
-    out_ += "\0337\x1b[r\0338";
+    // The reset homes the cursor: it goes back where it stood.
+    const std::optional<console::ConsoleCursor> at = terminalCursor_;
+    out_ += terminal_.scrollRegion(1, rows_);
     scrollRegionSet_ = false;
+    terminalCursor_.reset();
+    rowOfUnknownColumn_ = rowAfterLastColumn_ = 0;
+    if (at) moveTo(at->row, at->column);
   }
   if (cursorShape_ != 0) {
-    out_ += "\x1b[0 q";
+    out_ += terminal_[Se];
     cursorShape_ = 0;
   }
-  out_ += "\x1b[?25h";
-  cursorVisible_ = true;
-  out_ += "\x1b[?7h";
-  autowrapOff_ = false;
+  if ((controlsVisibility_ && cursorVisible_ != true) || veryVisible_) {
+    out_ += terminal_[cnorm];
+    cursorVisible_ = true;
+    veryVisible_ = false;
+  }
+  if (autowrapOff_) {
+    out_ += terminal_[smam];
+    autowrapOff_ = false;
+  }
   flush();
 }
 

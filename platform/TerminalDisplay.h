@@ -1,83 +1,119 @@
 // The display: shows the screen model on a terminal, drawing only what changed,
-// and puts the terminal back at the end. The escape sequences it sends are
-// listed at the top of TerminalDisplay.cpp.
+// with the sequences of the terminal's own terminfo entry, and puts the
+// terminal back at the end. A terminal that cannot address its cursor gets
+// the plain presentation (PlainDisplay.h) instead. The capabilities it uses
+// are listed at the top of TerminalDisplay.cpp.
 #pragma once
 #include <array>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "console/ScreenModel.h"
+#include "platform/PlainDisplay.h"
+#include "platform/Terminfo.h"
 
 namespace qroot::platform {
 
 class TerminalDisplay {
  public:
   // Shows a screen of `rows` by `columns` on the terminal written through
-  // `descriptor`, whose characters are in `charset` (as nl_langinfo(CODESET)
-  // names it). Writes nothing yet.
-  TerminalDisplay(int descriptor, int rows, int columns, const std::string& charset);
+  // `descriptor`, which `terminal` describes and whose characters are in
+  // `charset` (as nl_langinfo(CODESET) names it). Writes nothing yet.
+  TerminalDisplay(int descriptor, int rows, int columns, const std::string& charset,
+                  const Terminfo& terminal);
 
-  // Brings the terminal up to the model: the Viewport's pending scrolls, then
-  // the cells that differ from what the terminal shows, then the terminal's
-  // cursor at the ConsoleCursor (the pending-wrap column C + 1 in column C).
-  // Marks the model shown. One write for the whole frame.
+  // Brings the terminal up to the model: on the first frame the terminal's
+  // clear, then the Viewport's pending scrolls, then the cells that differ
+  // from what the terminal shows, then the terminal's cursor at the
+  // ConsoleCursor (the pending-wrap column C + 1 in column C). Marks the
+  // model shown. One write for the whole frame.
   void show(console::ScreenModel& screen);
 
-  // The cursor mark: an underline in overwrite mode, a block in insert mode.
+  // The cursor mark: an underline in overwrite mode, a block in insert mode
+  // (as far as the terminal has cursor shapes).
   void showCursor(bool insertMode);
   // The cursor is to be hidden while the next frames draw; a frame that only
-  // echoes at the cursor or only moves it leaves a visible cursor visible.
+  // echoes at the cursor (across a wrap too) and then moves it leaves a
+  // visible cursor visible.
   void hideCursor();
 
   // The cursor hidden now, whatever the frames that follow.
   void concealCursor();
-  // The bell (BEL), after the screen has been drawn.
+  // The bell, after the screen has been drawn.
   void ringBell(console::ScreenModel& screen);
   // The terminal was used by others (the program was stopped): the next show
   // draws everything again, with every setting anew.
   void forgetEverything();
 
-  // For the end: whole-screen scrolling again, the terminal's default cursor
-  // shape, the cursor visible, autowrap on. The cursor stays where the last
-  // show put it: at the console cursor.
+  // For the end: whole-screen scrolling again, the terminal's normal cursor,
+  // visible, autowrap on. The cursor stays where the last show put it: at
+  // the console cursor.
   void restore();
   // Every reset of restore, whatever the display changed: for a signal that
-  // ends the run, where the display's state cannot be asked.
-  static constexpr std::string_view fullRestore = "\0337\x1b[r\0338\x1b[0 q\x1b[?25h\x1b[?7h";
+  // ends the run, where the display's state cannot be asked. Made once here.
+  const std::string& fullRestore() const { return fullRestore_; }
+
+  // Whether the terminal shows the cells where they stand (it can address
+  // its cursor); otherwise it gets the plain presentation.
+  bool addressesCells() const { return !plain_; }
 
   // The bytes that show a cell byte (its glyph in the charset, or a stand-in).
   const std::string& glyphBytes(std::uint8_t character) const { return glyphs_[character]; }
 
  private:
+  bool openingClear();
   void drawRow(const console::ScreenModel& screen, int row);
+  void drawGlyph(int row, int column, std::uint8_t character);
   void scrollViewport(int lines);
   void moveTo(int row, int column);
+  const console::Cell& shownCell(int row, int column) const {
+    return shown_[static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(columns_) +
+                  static_cast<std::size_t>(column - 1)];
+  }
+  bool narrowRun(int row, int from, int to) const;
+  void moved();
+  void drew();
   void defaultColours();
+  void hideAroundDrawing(std::size_t frameStart);
   void flush();
 
   int descriptor_;
   int rows_;
   int columns_;
+  Terminfo terminal_;
   std::array<std::string, 256> glyphs_;
   // Whether a byte's glyph surely takes one cell: the cursor's column after it
   // is known, so the next cell needs no position of its own.
   std::array<bool, 256> narrow_{};
+  std::optional<PlainDisplay> plain_;
+
+  // What the entry allows, decided once.
+  bool switchesAutowrap_;    // rmam and smam
+  bool wrapsAtLastColumn_;   // am that cannot be switched off
+  bool usesScrollRegion_;    // csr and ind, where writing a region's last cell is safe
+  bool controlsVisibility_;  // civis and cnorm
+  bool shapesByStyle_;       // Ss and Se
+  bool veryVisibleInsert_;   // no Ss: cvvis for insert mode, cnorm back
+  std::string fullRestore_;
 
   // What the terminal shows, as far as this display drew it.
   std::vector<console::Cell> shown_;
   bool everythingUnknown_ = true;
+  bool opened_ = false;  // the opening clear is done
   std::optional<console::ConsoleCursor> terminalCursor_;
+  int rowOfUnknownColumn_ = 0;  // the cursor's row when only its column is unknown
+  int rowAfterLastColumn_ = 0;  // the row whose last column was drawn, the cursor unknown since
   bool defaultColours_ = false;
   bool autowrapOff_ = false;
   bool scrollRegionSet_ = false;
-  void hideAroundDrawing(std::size_t frameStart);
 
   std::optional<bool> cursorVisible_;
   bool wantVisible_ = true;
-  bool frameDraws_ = false;  // the frame being built writes or erases cells
-  int cursorShape_ = 0;      // 0: the terminal's default, as at start
+  bool movedInFrame_ = false;   // the frame being built has made the cursor jump
+  bool drewAfterMove_ = false;  // ... and then written or erased cells
+  int cursorShape_ = 0;         // the Ss style sent; 0: the terminal's normal shape, as at start
+  bool veryVisible_ = false;    // cvvis sent for insert mode
   std::string out_;
 };
 

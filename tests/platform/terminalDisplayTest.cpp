@@ -1,13 +1,18 @@
-// The display on a real terminal emulator: what it writes is fed to libvterm,
-// whose cells and cursor must then be the screen model's, after the dialogues,
-// wrapping, scrolling under a key line that stays, clearing, and in UTF-8 and
-// an 8-bit charset; plus the cursor's shape and visibility, what restore
-// leaves, and how few bytes an echoed character costs.
+// The display on a real terminal emulator, under several terminfo entries and
+// entries with capabilities taken away: what it writes is fed to libvterm,
+// whose cells and cursor must then be the screen model's, after the
+// dialogues, wrapping, scrolling under a key line that stays, clearing, and
+// in UTF-8 and an 8-bit charset; plus the cursor's shape and visibility, what
+// restore and the signals' restore leave, and how few bytes an echoed
+// character costs. After every test, every control byte written must belong
+// to a string of the entry. A terminal that cannot address its cursor gets
+// the plain presentation: lines, carriage returns and the bell only.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 extern "C" {
@@ -16,14 +21,18 @@ extern "C" {
 
 #include "console/ScreenModel.h"
 #include "platform/TerminalDisplay.h"
+#include "platform/Terminfo.h"
 #include "platform/cp866Glyphs.h"
 #include "tests/support/emulator.h"
+#include "tests/support/listedSequences.h"
 
 namespace qroot::platform {
 namespace {
 
 using console::ScreenModel;
 using testing::Emulator;
+using testing::hex;
+using enum Capability;
 
 std::string utf8(const std::u32string& text) {
   std::string out;
@@ -43,30 +52,77 @@ std::string utf8(const std::u32string& text) {
   return out;
 }
 
-std::string hex(const std::string& bytes) {
-  static const char digits[] = "0123456789ABCDEF";
-  std::string out;
-  for (char c : bytes) {
-    const auto byte = static_cast<unsigned char>(c);
-    out += digits[byte >> 4];
-    out += digits[byte & 15];
-    out += ' ';
-  }
-  return out;
+// A terminal the display is made for: an installed entry, some of whose
+// capabilities may be taken away, or none at all (no usable entry).
+struct TerminalKind {
+  const char* label;
+  const char* entry;  // nullptr: no usable entry
+  std::vector<Capability> removed;
+};
+
+void PrintTo(const TerminalKind& kind, std::ostream* out) { *out << kind.label; }
+
+const TerminalKind xterm{"Xterm256color", "xterm-256color", {}};
+
+// The entries of the terminals in use, and xterm's with each fallback forced.
+const TerminalKind addressingTerminals[] = {
+    xterm,
+    {"Screen", "screen", {}},
+    {"Tmux256color", "tmux-256color", {}},
+    {"Linux", "linux", {}},
+    {"Vt100", "vt100", {}},
+    {"XtermWithoutScrollRegion", "xterm-256color", {csr}},
+    {"XtermWithoutColumnAddress", "xterm-256color", {hpa}},
+    {"XtermWithoutCarriageReturn", "xterm-256color", {cr}},
+    {"XtermWithoutEraseOrClear", "xterm-256color", {el, ed, clear}},
+    {"XtermWithoutAutowrapSwitch", "xterm-256color", {rmam, smam}},
+    {"XtermWithoutColours", "xterm-256color", {sgr0, op}},
+};
+
+const TerminalKind plainTerminals[] = {
+    {"Dumb", "dumb", {}},
+    {"NoUsableEntry", nullptr, {}},
+    {"XtermWithoutCursorAddress", "xterm-256color", {cup}},
+};
+
+Terminfo terminfoFor(const TerminalKind& kind) {
+  const std::optional<Terminfo> entry = kind.entry != nullptr ? Terminfo::named(kind.entry) : std::nullopt;
+  return entry ? entry->without(kind.removed) : Terminfo::teletype();
 }
+
+std::string kindName(const ::testing::TestParamInfo<TerminalKind>& kind) { return kind.param.label; }
 
 // A screen model, its display writing into a pipe, and the emulator reading it.
 class DisplayOnEmulator : public ::testing::Test {
  protected:
   static constexpr int rows = 25, columns = 80;
 
-  explicit DisplayOnEmulator(const std::string& charset = "UTF-8")
-      : pipe_(makePipe()),
-        display(pipe_[1], rows, columns, charset),
+  explicit DisplayOnEmulator(const TerminalKind& kind = xterm, const std::string& charset = "UTF-8")
+      : kind_(kind),
+        pipe_(makePipe()),
+        terminfo_(terminfoFor(kind)),
+        display(pipe_[1], rows, columns, charset, terminfo_),
         emulator(rows, columns, charset == "UTF-8") {}
   ~DisplayOnEmulator() override {
     ::close(pipe_[0]);
     ::close(pipe_[1]);
+  }
+
+  void SetUp() override {
+    if (kind_.entry != nullptr) QROOT_NEED_TERMINFO_ENTRY(kind_.entry);
+  }
+  // Every control byte written is part of a string the entry lists (with no
+  // usable entry: carriage return, line feed and the bell).
+  void TearDown() override {
+    if (IsSkipped()) return;
+    written();
+    std::vector<std::string> listed{"\r", "\n", "\a"};
+    if (kind_.entry != nullptr) {
+      std::vector<std::string> removed;
+      for (const Capability capability : kind_.removed) removed.emplace_back(capabilityName(capability));
+      listed = testing::listedSequences(kind_.entry, rows, columns, removed);
+    }
+    EXPECT_EQ(testing::firstUnlistedControl(all_, listed), "") << kind_.label;
   }
 
   static std::vector<int> makePipe() {
@@ -82,6 +138,7 @@ class DisplayOnEmulator : public ::testing::Test {
     for (ssize_t got; (got = ::read(pipe_[0], buffer, sizeof buffer)) > 0;)
       bytes.append(buffer, static_cast<std::size_t>(got));
     emulator.feed(drawsNonAsciiWide ? widened(bytes) : bytes);
+    all_ += bytes;
     return bytes;
   }
   std::string frame() {
@@ -100,6 +157,13 @@ class DisplayOnEmulator : public ::testing::Test {
       frame();
     }
   }
+  // What the line editor does for Backspace at the end of the line.
+  void backspaceAtTheEnd() {
+    const console::ConsoleCursor at = model.cursor();
+    model.moveCursor({at.row, at.column - 1});
+    model.writeChar(' ');
+    model.moveCursor({at.row, at.column - 1});
+  }
 
   // Every cell of the emulator is the glyph of the model's cell, and its
   // cursor stands at the ConsoleCursor (column C for the pending wrap).
@@ -115,11 +179,23 @@ class DisplayOnEmulator : public ::testing::Test {
       for (int column = columns; column >= 1; --column) {
         if (!emulator.inDefaultColours(row, column)) coloured = column;
       }
-      EXPECT_EQ(coloured, 0) << "row " << row << ": not in the default colours from that column";
+      if (terminfo_.has(sgr0)) {
+        EXPECT_EQ(coloured, 0) << "row " << row << ": not in the default colours from that column";
+      }
     }
     const console::ConsoleCursor expected{model.cursor().row, std::min(model.cursor().column, columns)};
     EXPECT_EQ(emulator.cursor().row, expected.row);
     EXPECT_EQ(emulator.cursor().column, expected.column);
+  }
+
+  // The terminal scrolls and wraps over the whole screen: a write from the
+  // last cell of the last row wraps and takes the screen up with it.
+  void expectWholeScreenScrollingAndAutowrap() {
+    const char32_t above = emulator.at(25, 1);
+    emulator.feed("\x1b[25;80HAB");
+    EXPECT_EQ(emulator.at(24, 80), U'A') << "the bottom row scrolled up with the whole screen";
+    EXPECT_EQ(emulator.at(24, 1), above);
+    EXPECT_EQ(emulator.at(25, 1), U'B') << "the write past the last column wrapped";
   }
 
   // What a terminal that draws every non-ASCII glyph two cells wide does: a
@@ -135,11 +211,19 @@ class DisplayOnEmulator : public ::testing::Test {
     return out;
   }
 
+  TerminalKind kind_;
   std::vector<int> pipe_;
+  Terminfo terminfo_;
   bool drawsNonAsciiWide = false;
   ScreenModel model{rows, columns};
   TerminalDisplay display;
   Emulator emulator;
+  std::string all_;  // everything written
+};
+
+class OnEveryTerminal : public DisplayOnEmulator, public ::testing::WithParamInterface<TerminalKind> {
+ protected:
+  OnEveryTerminal() : DisplayOnEmulator(GetParam()) {}
 };
 
 // The three dialogues, entries echoed key by key, over a terminal that showed
@@ -149,8 +233,6 @@ struct Dialogue {
   std::vector<std::string> entries;  // a, b, c
   std::vector<std::string> results;  // the lines after the entries
 };
-
-void PrintTo(const Dialogue& dialogue, std::ostream* out) { *out << dialogue.name; }
 
 const std::string noRootMessage =
     "\x8D\xA5\xE2\x20\xAA\xAE\xE0\xAD\xA5\xA9\x2C\x20\xE2\x2E\xAA\x2E\x20\x44\x20\xAC\xA5\xAD\xEC\xE8\xA5\x20"
@@ -165,34 +247,50 @@ const Dialogue dialogues[] = {
     {"NoRoots", {"1", "1", "1"}, {"", "D =  1   - 4 *  1  *  1  = -3 ", "", noRootMessage}},
 };
 
-class Dialogues : public DisplayOnEmulator, public ::testing::WithParamInterface<Dialogue> {};
+class Dialogues : public DisplayOnEmulator,
+                  public ::testing::WithParamInterface<std::tuple<Dialogue, TerminalKind>> {
+ protected:
+  Dialogues() : DisplayOnEmulator(std::get<1>(GetParam())) {}
+  const Dialogue& dialogue() const { return std::get<0>(GetParam()); }
+
+  // The dialogue as the Solver writes it, each entry echoed key by key.
+  void run() {
+    const char* names[] = {"a = ", "b = ", "c = "};
+    for (int i = 0; i < 3; ++i) {
+      write(names[i]);
+      frame();
+      echo(dialogue().entries[static_cast<std::size_t>(i)]);
+      model.newLine();
+    }
+    for (const std::string& line : dialogue().results) {
+      write(line);
+      model.newLine();
+    }
+    frame();
+  }
+};
+
+std::string dialogueName(const ::testing::TestParamInfo<std::tuple<Dialogue, TerminalKind>>& param) {
+  return std::string(std::get<0>(param.param).name) + "_" + std::get<1>(param.param).label;
+}
 
 TEST_P(Dialogues, ShowCellForCellWithTheCursorBelowTheLastLine) {
   emulator.feed("\x1b[31;44m\x1b[3;5Hleft over\x1b[25;70Hprompt$ ");  // in colour
   model.startAt({25, 9});
   model.clearScreen();
   frame();
-  const char* names[] = {"a = ", "b = ", "c = "};
-  for (int i = 0; i < 3; ++i) {
-    write(names[i]);
-    frame();
-    echo(GetParam().entries[static_cast<std::size_t>(i)]);
-    model.newLine();
-  }
-  for (const std::string& line : GetParam().results) {
-    write(line);
-    model.newLine();
-  }
-  frame();
+  run();
   expectEmulatorShowsModel();
   EXPECT_EQ(emulator.row(1, 6),
-            U"a = " + std::u32string(1, static_cast<char32_t>(GetParam().entries[0][0])) + U" ");
-  EXPECT_EQ(emulator.cursor().row, 4 + static_cast<int>(GetParam().results.size()));
+            U"a = " + std::u32string(1, static_cast<char32_t>(dialogue().entries[0][0])) + U" ");
+  EXPECT_EQ(emulator.cursor().row, 4 + static_cast<int>(dialogue().results.size()));
   EXPECT_EQ(emulator.cursor().column, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(WorkedDialogues, Dialogues, ::testing::ValuesIn(dialogues),
-                         [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(WorkedDialogues, Dialogues,
+                         ::testing::Combine(::testing::ValuesIn(dialogues),
+                                            ::testing::ValuesIn(addressingTerminals)),
+                         dialogueName);
 
 TEST_F(DisplayOnEmulator, TheNoRootMessageShowsInCyrillic) {
   write(noRootMessage);
@@ -222,7 +320,7 @@ TEST_F(DisplayOnEmulator, AGlyphDrawnTwoCellsWideShiftsNothingAfterIt) {
   EXPECT_EQ(emulator.cursor().column, model.cursor().column);
 }
 
-TEST_F(DisplayOnEmulator, AnEntryReachingTheLastColumnWrapsOnlyWithItsNextCharacter) {
+TEST_P(OnEveryTerminal, AnEntryReachingTheLastColumnWrapsOnlyWithItsNextCharacter) {
   model.clearScreen();
   write(std::string(70, '-') + "c = ");
   frame();
@@ -238,7 +336,7 @@ TEST_F(DisplayOnEmulator, AnEntryReachingTheLastColumnWrapsOnlyWithItsNextCharac
   expectEmulatorShowsModel();
 }
 
-TEST_F(DisplayOnEmulator, TheViewportScrollsWhileTheKeyLineStays) {
+TEST_P(OnEveryTerminal, TheViewportScrollsWhileTheKeyLineStays) {
   model.clearScreen();
   model.setKeyLine(true);
   frame();
@@ -259,7 +357,7 @@ TEST_F(DisplayOnEmulator, TheViewportScrollsWhileTheKeyLineStays) {
   EXPECT_EQ(emulator.at(25, 74), U'0');
 }
 
-TEST_F(DisplayOnEmulator, ClearingAndTheKeyLineRedrawTheirRows) {
+TEST_P(OnEveryTerminal, ClearingAndTheKeyLineRedrawTheirRows) {
   for (int line = 0; line < 30; ++line) {
     write(std::string(static_cast<std::size_t>(line % 80), 'x'));
     model.newLine();
@@ -279,11 +377,178 @@ TEST_F(DisplayOnEmulator, ClearingAndTheKeyLineRedrawTheirRows) {
   EXPECT_EQ(emulator.row(25, columns), std::u32string(columns, U' '));
 }
 
-// Every cell byte that writeChar stores, in the charset's glyphs: no C0
-// control but ESC, and outside UTF-8 no C1 control byte either.
+// The opening clear is the terminal's own (which a terminal with a scrollback
+// keeps what it showed in), not a rewriting of every row; only an entry with
+// neither clear nor ed has the rows erased one by one.
+TEST_P(OnEveryTerminal, TheOpeningClearIsTheTerminalsOwn) {
+  for (int row = 1; row <= rows; ++row) emulator.feed("\x1b[" + std::to_string(row) + "Hthe user's row");
+  model.clearScreen();
+  write("a = ");
+  const std::string bytes = frame();
+  expectEmulatorShowsModel();
+  const std::string erase = terminfo_[el];
+  std::size_t erases = 0;
+  for (std::size_t at = bytes.find(erase); !erase.empty() && at != std::string::npos;
+       at = bytes.find(erase, at + 1))
+    ++erases;
+  if (terminfo_.has(clear)) {
+    EXPECT_NE(bytes.find(terminfo_[clear]), std::string::npos) << hex(bytes);
+    EXPECT_EQ(erases, 0u) << hex(bytes);
+  } else if (terminfo_.has(ed)) {
+    EXPECT_NE(bytes.find(terminfo_.cursorAddress(1, 1) + terminfo_[ed]), std::string::npos) << hex(bytes);
+  }
+  // The next frames draw only what changed.
+  write("1");
+  EXPECT_EQ(frame(), display.glyphBytes('1'));
+}
+
+TEST_P(OnEveryTerminal, ACharacterTypedAtTheEndOfTheLineCostsOneByte) {
+  model.clearScreen();
+  write("a = ");
+  frame();
+  display.showCursor(false);
+  written();
+  for (const char c : std::string("12345")) {
+    model.writeChar(static_cast<std::uint8_t>(c));
+    display.hideCursor();
+    EXPECT_EQ(hex(frame()), hex(std::string(1, c)));  // the cursor is already there, and after it
+    display.showCursor(false);
+    EXPECT_EQ(written(), "");
+  }
+  // Across the wrap the cursor stays visible: it goes on along the echo.
+  write(std::string(columns - 9, '6'));
+  frame();
+  display.showCursor(false);
+  written();
+  model.writeChar('7');
+  display.hideCursor();
+  const std::string wrap = frame();
+  EXPECT_EQ(wrap.back(), '7') << hex(wrap);
+  EXPECT_TRUE(terminfo_[civis].empty() || wrap.find(terminfo_[civis]) == std::string::npos) << hex(wrap);
+  EXPECT_TRUE(emulator.cursorVisible);
+  EXPECT_EQ(emulator.cursor(), (console::ConsoleCursor{2, 2}));
+  model.moveCursor({1, 10});
+  frame();
+  model.writeChar(0xAD);  // a Cyrillic letter: placed again after it, its width unsure
+  const std::string bytes = frame();
+  EXPECT_TRUE(bytes == "\xD0\xBD" + terminfo_.columnAddress(11) ||
+              bytes == "\xD0\xBD" + terminfo_.cursorAddress(1, 11))
+      << hex(bytes);
+  expectEmulatorShowsModel();
+}
+
+// The end, and what a signal writes: whole-screen scrolling, autowrap, the
+// cursor visible where it stood, in the terminal's own style.
+TEST_P(OnEveryTerminal, RestoreAndTheSignalsRestoreLeaveTheTerminalAsFound) {
+  for (const bool bySignal : {false, true}) {
+    SCOPED_TRACE(bySignal ? "the signals' restore" : "restore");
+    model.clearScreen();
+    for (int line = 0; line < 30; ++line) {  // scrolled: the scroll region is in use
+      write("line");
+      model.newLine();
+      frame();
+    }
+    write("a = 1");
+    frame();
+    display.showCursor(true);
+    display.concealCursor();
+    written();
+    if (bySignal) {
+      ASSERT_EQ(::write(pipe_[1], display.fullRestore().data(), display.fullRestore().size()),
+                static_cast<ssize_t>(display.fullRestore().size()));
+    } else {
+      display.restore();
+    }
+    const std::string bytes = written();
+    EXPECT_TRUE(emulator.cursorVisible);
+    if (terminfo_.has(Se)) {
+      EXPECT_NE(bytes.find(terminfo_[Se]), std::string::npos) << hex(bytes);
+    }
+    EXPECT_EQ(emulator.cursor(), model.cursor());
+    expectWholeScreenScrollingAndAutowrap();
+    display.forgetEverything();  // the probe wrote over the screen
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, OnEveryTerminal, ::testing::ValuesIn(addressingTerminals), kindName);
+
+// The cursor's two shapes: Ss where the entry has it (and Se to end with),
+// else cvvis for insert mode and cnorm for overwrite; without civis and cnorm
+// it is never hidden.
+struct CursorCase {
+  TerminalKind kind;
+  Capability overwrite, insert;     // what shows each shape (cnorm twice: no shapes)
+  int overwriteStyle, insertStyle;  // for Ss
+};
+
+void PrintTo(const CursorCase& c, std::ostream* out) { *out << c.kind.label; }
+
+class CursorShapes : public DisplayOnEmulator, public ::testing::WithParamInterface<CursorCase> {
+ protected:
+  CursorShapes() : DisplayOnEmulator(GetParam().kind) {}
+  std::string shows(Capability capability, int style) const {
+    return capability == Ss ? terminfo_.cursorStyle(style) : terminfo_[capability];
+  }
+};
+
+TEST_P(CursorShapes, ByTheEntrysOwnSequences) {
+  const CursorCase& c = GetParam();
+  model.clearScreen();
+  write("a = ");
+  frame();
+  display.showCursor(false);
+  const std::string overwrite = written();
+  display.showCursor(true);
+  const std::string insert = written();
+  display.showCursor(false);
+  const std::string back = written();
+  EXPECT_NE(overwrite.find(shows(c.overwrite, c.overwriteStyle)), std::string::npos) << hex(overwrite);
+  if (shows(c.insert, c.insertStyle) == shows(c.overwrite, c.overwriteStyle)) {
+    EXPECT_EQ(insert, "") << "no shape of its own for insert mode: " << hex(insert);
+  } else {
+    EXPECT_EQ(hex(insert), hex(shows(c.insert, c.insertStyle)));
+    EXPECT_EQ(hex(back), hex(shows(c.overwrite, c.overwriteStyle)));
+  }
+  if (c.overwrite == Ss) {
+    EXPECT_EQ(emulator.cursorShape, VTERM_PROP_CURSORSHAPE_UNDERLINE);
+  }
+  // Hiding waits for a frame whose cursor jumps and then draws: an echo at
+  // the cursor leaves it visible; so does a terminal that cannot show it again.
+  display.hideCursor();
+  write("1");
+  frame();
+  EXPECT_TRUE(emulator.cursorVisible);
+  display.hideCursor();
+  model.moveCursor({3, 1});
+  write("b = ");
+  frame();
+  EXPECT_EQ(emulator.cursorVisible, !terminfo_.has(civis));
+  display.concealCursor();
+  written();
+  EXPECT_EQ(emulator.cursorVisible, !terminfo_.has(civis));
+  display.restore();
+  written();
+  EXPECT_TRUE(emulator.cursorVisible);
+}
+
+const CursorCase cursorCases[] = {
+    {xterm, Ss, Ss, 3, 1},
+    {{"Linux", "linux", {}}, cnorm, cvvis, 0, 0},
+    {{"Screen", "screen", {}}, cnorm, cvvis, 0, 0},
+    {{"XtermWithoutCursorStyle", "xterm-256color", {Ss}}, cnorm, cvvis, 0, 0},
+    {{"XtermWithoutAnyShape", "xterm-256color", {Ss, cvvis}}, cnorm, cnorm, 0, 0},
+    {{"XtermWithoutHiding", "xterm-256color", {civis}}, Ss, Ss, 3, 1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Terminals, CursorShapes, ::testing::ValuesIn(cursorCases),
+                         [](const auto& param) { return std::string(param.param.kind.label); });
+
+// Every cell byte that writeChar stores, in the charset's glyphs: outside
+// UTF-8 no C1 control byte either (the C0 controls are the entry's, checked
+// after every test).
 class Charsets : public DisplayOnEmulator, public ::testing::WithParamInterface<const char*> {
  protected:
-  Charsets() : DisplayOnEmulator(GetParam()) {}
+  Charsets() : DisplayOnEmulator(xterm, GetParam()) {}
 };
 
 TEST_P(Charsets, NoCellByteReachesTheTerminalAsAControl) {
@@ -300,17 +565,13 @@ TEST_P(Charsets, NoCellByteReachesTheTerminalAsAControl) {
   model.writeChar('\x1E');
   model.writeChar('\x1E');
   display.showCursor(true);
-  const std::string bytes = frame() + written();
+  frame();
   display.hideCursor();
   display.restore();
-  const std::string all = bytes + written();
-  for (std::size_t i = 0; i < all.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(all[i]);
-    EXPECT_FALSE(byte < 0x20 && byte != 0x1B) << "C0 control " << int{byte} << " at " << i;
-    EXPECT_FALSE(byte == 0x7F) << "DEL at " << i;
-    if (!utf8Charset) {
-      EXPECT_FALSE(byte >= 0x80 && byte < 0xA0) << "C1 control " << int{byte} << " at " << i;
-    }
+  written();
+  for (std::size_t i = 0; i < all_.size() && !utf8Charset; ++i) {
+    const auto byte = static_cast<unsigned char>(all_[i]);
+    EXPECT_FALSE(byte >= 0x80 && byte < 0xA0) << "C1 control " << int{byte} << " at " << i;
   }
   if (utf8Charset) expectEmulatorShowsModel();
 }
@@ -321,7 +582,7 @@ INSTANTIATE_TEST_SUITE_P(Charsets, Charsets, ::testing::Values("UTF-8", "KOI8-R"
 
 class Koi8r : public DisplayOnEmulator {
  protected:
-  Koi8r() : DisplayOnEmulator("KOI8-R") {}
+  Koi8r() : DisplayOnEmulator(xterm, "KOI8-R") {}
 };
 
 TEST_F(Koi8r, TheNoRootMessageShowsInTheCharsetsLettersAndStandInsForTheRest) {
@@ -338,64 +599,112 @@ TEST_F(Koi8r, TheNoRootMessageShowsInTheCharsetsLettersAndStandInsForTheRest) {
   EXPECT_EQ(display.glyphBytes(0x01), "?");  // a picture it lacks
 }
 
-TEST_F(DisplayOnEmulator, CursorShapesAndVisibilityAndWhatRestoreLeaves) {
-  model.clearScreen();
-  write("a = ");
-  frame();
-  display.showCursor(false);
-  written();
-  EXPECT_TRUE(emulator.cursorVisible);
-  EXPECT_EQ(emulator.cursorShape, VTERM_PROP_CURSORSHAPE_UNDERLINE);
-  display.showCursor(true);
-  written();
-  EXPECT_EQ(emulator.cursorShape, VTERM_PROP_CURSORSHAPE_BLOCK);
-  // Hiding waits for a frame that draws away from the cursor: an echo at the
-  // cursor leaves it visible, a frame that moves and draws hides it.
-  display.hideCursor();
-  write("1");
-  frame();
-  EXPECT_TRUE(emulator.cursorVisible);
-  display.hideCursor();
-  model.newLine();
-  write("b = ");
-  model.moveCursor({1, 1});
-  frame();
-  EXPECT_FALSE(emulator.cursorVisible);
-
-  // Scroll once so that the scroll region is in use, then end.
-  for (int line = 0; line < 26; ++line) {
-    write("line");
-    model.newLine();
-    frame();
+// The plain presentation, read by the emulator as a teletype would show it.
+class PlainPresentation : public DisplayOnEmulator, public ::testing::WithParamInterface<TerminalKind> {
+ protected:
+  PlainPresentation() : DisplayOnEmulator(GetParam()) {}
+  void SetUp() override {
+    DisplayOnEmulator::SetUp();
+    ASSERT_FALSE(display.addressesCells());
   }
-  for (const char c : std::string("*Break*")) model.writeSystem(static_cast<std::uint8_t>(c));
-  frame();
-  display.restore();
-  written();
-  EXPECT_EQ(emulator.cursor().row, model.cursor().row);
-  EXPECT_EQ(emulator.cursor().column, model.cursor().column);
-  EXPECT_EQ(emulator.at(model.cursor().row, model.cursor().column - 1), U'*');
-  EXPECT_TRUE(emulator.cursorVisible);
-  EXPECT_EQ(emulator.cursorShape, VTERM_PROP_CURSORSHAPE_BLOCK);  // libvterm's default shape
-  // Autowrap is on and the whole screen scrolls again: a line written from
-  // the last row's start past its end takes the key line's row up with it.
-  emulator.feed("\x1b[25H" + std::string(81, 'z'));
-  EXPECT_EQ(emulator.at(24, 1), U'z');
-  EXPECT_EQ(emulator.at(25, 1), U'z');
-  EXPECT_EQ(emulator.at(22, 1), U'l');
+  // The emulator's row, its trailing blanks dropped.
+  std::string shownRow(int row) {
+    const std::u32string shown = emulator.row(row, columns);
+    std::string text = utf8(shown);
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+  }
+};
+
+TEST_P(PlainPresentation, TheWorkedDialoguesAreLinesWithTheirTextsAndNumbers) {
+  for (const Dialogue& d : dialogues) {
+    SCOPED_TRACE(d.name);
+    model.clearScreen();
+    const std::size_t from = all_.size();
+    const char* names[] = {"a = ", "b = ", "c = "};
+    std::string expected;
+    for (int i = 0; i < 3; ++i) {
+      write(names[i]);
+      frame();
+      echo(d.entries[static_cast<std::size_t>(i)]);
+      model.newLine();
+      expected += names[i] + d.entries[static_cast<std::size_t>(i)] + "\r\n";
+    }
+    for (const std::string& line : d.results) {
+      write(line);
+      model.newLine();
+      for (const char c : line.substr(0, line.find_last_not_of(' ') + 1))
+        expected += display.glyphBytes(static_cast<std::uint8_t>(c));
+      expected += "\r\n";
+    }
+    frame();
+    EXPECT_EQ(hex(all_.substr(from)), hex(expected));
+  }
 }
 
-TEST_F(DisplayOnEmulator, ACharacterTypedAtTheEndOfTheLineCostsFewBytes) {
+TEST_P(PlainPresentation, AnEditWritesTheLineAgainAfterACarriageReturn) {
   model.clearScreen();
   write("a = ");
   frame();
-  model.writeChar('1');
-  EXPECT_EQ(hex(frame()), hex("1"));  // the cursor is already there, and after it
-  model.writeChar(0xAD);              // a Cyrillic letter: placed again after it, its width unsure
+  echo("123");
+  backspaceAtTheEnd();
   const std::string bytes = frame();
-  EXPECT_LE(bytes.size(), std::string("\xD0\xBD\x1B[1;7H").size()) << hex(bytes);
-  expectEmulatorShowsModel();
+  EXPECT_EQ(bytes, "\ra = 12 \ra = 12");
+  EXPECT_EQ(shownRow(1), "a = 12");
+  EXPECT_EQ(emulator.cursor(), (console::ConsoleCursor{1, 7}));
+  model.moveCursor({1, 6});  // Left
+  frame();
+  EXPECT_EQ(emulator.cursor(), (console::ConsoleCursor{1, 6}));
+  echo("9");  // overwrites the 2
+  EXPECT_EQ(shownRow(1), "a = 19");
+  EXPECT_EQ(emulator.cursor(), (console::ConsoleCursor{1, 7}));
+  echo("45");  // and the line grows at its end
+  EXPECT_EQ(shownRow(1), "a = 1945");
 }
+
+TEST_P(PlainPresentation, ALongEntryWrapsWithoutAnEmptyRowAndGoingBackWritesTheRowAgain) {
+  model.clearScreen();
+  write("a = ");
+  frame();
+  echo(std::string(76, '1'));  // the pending wrap after the last column
+  echo("2345");
+  EXPECT_EQ(shownRow(1), "a = " + std::string(76, '1'));
+  EXPECT_EQ(shownRow(2), "2345");
+  EXPECT_EQ(emulator.cursor(), (console::ConsoleCursor{2, 5}));
+  model.moveCursor({1, 80});  // back across the wrap: the first row again, on a line of its own
+  frame();
+  EXPECT_EQ(shownRow(3), "a = " + std::string(76, '1'));
+  EXPECT_EQ(emulator.cursor(), (console::ConsoleCursor{3, 80}));
+}
+
+TEST_P(PlainPresentation, EveryLineThatScrollsTheViewportReachesTheTerminal) {
+  model.clearScreen();
+  std::string expected;
+  for (int line = 0; line < 60; ++line) {
+    const std::string text = "Redo from start " + std::to_string(line);
+    write(text);
+    model.newLine();
+    expected += text + "\r\n";
+    if (line % 7 == 0) frame();  // lines a frame, up to more than the Viewport holds
+  }
+  model.setKeyLine(true);  // below the Viewport: not shown
+  write("? ");
+  expected += "? ";
+  frame();
+  EXPECT_EQ(all_, expected);
+}
+
+TEST_P(PlainPresentation, TheBellIsTheTerminalsAndNothingElseIsSent) {
+  model.clearScreen();
+  write("a = ");
+  display.showCursor(true);
+  display.ringBell(model);
+  display.concealCursor();
+  display.restore();
+  EXPECT_EQ(written(), "a = \a");
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, PlainPresentation, ::testing::ValuesIn(plainTerminals), kindName);
 
 }  // namespace
 }  // namespace qroot::platform

@@ -1,6 +1,10 @@
 // The real binary on a pseudo-terminal, its screen read through libvterm: the
 // worked dialogues cell for cell, the report with its key wait, the break
-// key, and the terminal's modes as they were found after every end.
+// key, and the terminal's modes as they were found after every end; under
+// several terminfo entries, and at terminals that cannot address the cursor
+// (TERM=dumb, unset, or naming no installed entry), where it writes lines
+// without one escape sequence. After every test, every control byte the
+// program wrote must belong to a string of its terminal's entry.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -10,15 +14,19 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/support/emulator.h"
+#include "tests/support/listedSequences.h"
 
 namespace qroot::testing {
 namespace {
@@ -34,9 +42,11 @@ class QrootOnTerminal : public ::testing::Test {
     ASSERT_EQ(::openpty(&master_, &slave_, nullptr, nullptr, &size), 0);
     ASSERT_EQ(::tcgetattr(slave_, &before_), 0);
   }
-  // Starts qroot on the terminal, with standard output there or in a file.
+  // Starts qroot on the terminal, with standard output there or in a file;
+  // TERM is term_.
   void start(std::vector<std::string> environment = {"LC_ALL=C.UTF-8"}, const std::string& outputFile = {},
              const std::string& inputFile = {}) {
+    if (term_) environment.push_back("TERM=" + *term_);
     pid_ = ::fork();
     ASSERT_GE(pid_, 0);
     if (pid_ == 0) {
@@ -92,7 +102,7 @@ class QrootOnTerminal : public ::testing::Test {
         ::dup2(slave_, 1);
         ::dup2(slave_, 2);
         ::close(master_);
-        std::vector<std::string> environment{"LC_ALL=C.UTF-8"};
+        std::vector<std::string> environment{"LC_ALL=C.UTF-8", "TERM=" + term_.value_or("")};
         execQroot(environment);
       }
       ::setpgid(job, job);
@@ -115,6 +125,13 @@ class QrootOnTerminal : public ::testing::Test {
   }
 
   void TearDown() override {
+    if (!IsSkipped()) {
+      // The terminal's own strings only; with no usable entry, line ends and the bell.
+      const bool entry = term_ && entryInstalled(*term_);
+      const std::vector<std::string> listed =
+          entry ? listedSequences(*term_, 25, 80) : std::vector<std::string>{"\r", "\n", "\a"};
+      EXPECT_EQ(firstUnlistedControl(written_, listed), "") << "TERM=" << term_.value_or("(unset)");
+    }
     if (qroot_ > 0 && !ended_) ::kill(qroot_, SIGKILL);
     if (pid_ > 0 && !ended_) {
       ::kill(pid_, SIGKILL);
@@ -218,9 +235,10 @@ class QrootOnTerminal : public ::testing::Test {
   // autowrap on). The probe writes past the last cell of the bottom row.
   void expectDisplayAsFound() {
     EXPECT_TRUE(screen_.cursorVisible);
-    const std::size_t lastShape = written_.rfind(" q");
-    if (lastShape != std::string::npos) {
-      EXPECT_EQ(written_.substr(lastShape - 3, 5), "\x1b[0 q");
+    const std::string style = capabilityOf(*term_, "Ss");
+    if (!style.empty() && written_.find(" q") != std::string::npos) {
+      const std::string own = capabilityOf(*term_, "Se");  // the terminal's own style, last
+      EXPECT_EQ(written_.rfind(own), written_.rfind(" q") + 2 - own.size()) << hex(written_);
     }
     screen_.feed("\x1b[25;80HAB");
     EXPECT_EQ(screen_.at(24, 80), U'A') << "the bottom row scrolled up with the whole screen";
@@ -250,7 +268,8 @@ class QrootOnTerminal : public ::testing::Test {
   }
 
   Emulator screen_{25, 80, true};
-  std::string written_;  // every byte the program wrote to the terminal
+  std::optional<std::string> term_ = "xterm-256color";  // nothing: TERM unset
+  std::string written_;                                 // every byte the program wrote to the terminal
   pid_t pid_ = -1;
   pid_t qroot_ = -1;  // under a shell
   bool ended_ = false;
@@ -682,6 +701,150 @@ TEST_P(KeyCorners, ActAsTheKeyTheyAreAndTypeNothing) {
 
 INSTANTIATE_TEST_SUITE_P(OnTheTerminal, KeyCorners, ::testing::ValuesIn(keyCorners),
                          [](const auto& corner) { return std::string(corner.param.name); });
+
+// The dialogue, a scroll under the key line, insert mode and the wrap, at the
+// terminals of several entries: the cells as the model has them, and the
+// cursor's shapes in the entry's own sequences (Ss, or cvvis and cnorm as on
+// the Linux console, or none).
+class OnEveryTerminal : public QrootOnTerminal, public ::testing::WithParamInterface<const char*> {
+ protected:
+  void SetUp() override {
+    term_ = GetParam();
+    QROOT_NEED_TERMINFO_ENTRY(GetParam());
+    QrootOnTerminal::SetUp();
+  }
+};
+
+TEST_P(OnEveryTerminal, TheWorkedDialogueCellForCell) {
+  start();
+  ASSERT_TRUE(showsRow(1, "a = "));
+  type("1\r3\r2\r");
+  EXPECT_EQ(exitCode(), 0);
+  const WorkedDialogue& d = workedDialogues[0];
+  for (std::size_t r = 0; r < d.rows.size(); ++r)
+    EXPECT_TRUE(showsRow(static_cast<int>(r) + 1, d.rows[r])) << "row " << r + 1;
+  EXPECT_EQ(screen_.cursor(), (console::ConsoleCursor{9, 1}));
+  expectModesAsFound();
+  expectDisplayAsFound();
+}
+
+TEST_P(OnEveryTerminal, RefusedLinesScrollUnderTheKeyLine) {
+  start();
+  ASSERT_TRUE(showsRow(1, "a = "));
+  type("\x14");  // Ctrl-T
+  EXPECT_TRUE(waitFor([&] { return screen_.at(25, 73) == U'1'; }));
+  for (int i = 0; i < 9; ++i) type("x\r");
+  EXPECT_TRUE(showsRow(24, "a = "));
+  EXPECT_TRUE(showsRow(23, "Redo from start"));
+  EXPECT_TRUE(showsRow(21, "a = x"));
+  EXPECT_EQ(screen_.at(25, 1), U'1');
+  type("\x14\x03");  // the key line off, and the break: its report scrolls the Viewport once more
+  EXPECT_TRUE(showsRow(23, "a = *Break*"));
+  EXPECT_TRUE(showsRow(24, "Hit any key to return to system"));
+  EXPECT_TRUE(showsRow(25, ""));
+  typeUntilTheEnd(" ");
+  EXPECT_EQ(exitCode(), 0);
+  expectDisplayAsFound();
+}
+
+TEST_P(OnEveryTerminal, InsertModeAndTheWrapInTheEntrysOwnCursorShapes) {
+  const std::string style = capabilityOf(GetParam(), "Ss");
+  const std::string veryVisible = capabilityOf(GetParam(), "cvvis");
+  const std::string normal = capabilityOf(GetParam(), "cnorm");
+  start();
+  ASSERT_TRUE(showsRow(1, "a = "));
+  type(std::string(76, '1'));
+  EXPECT_TRUE(waitFor([&] { return screen_.cursor() == console::ConsoleCursor{2, 1}; }));
+  std::size_t from = written_.size();
+  type("\x1b[2~");  // Ins
+  if (!style.empty()) {
+    EXPECT_TRUE(waitFor([&] { return screen_.cursorShape == VTERM_PROP_CURSORSHAPE_BLOCK; }));
+  } else if (!veryVisible.empty()) {
+    EXPECT_TRUE(waitFor([&] { return written_.find(veryVisible, from) != std::string::npos; }));
+  }
+  from = written_.size();
+  type("\x1b[D");  // Left switches insert mode off again
+  EXPECT_TRUE(waitFor([&] { return screen_.cursor() == console::ConsoleCursor{1, 80}; }));
+  if (!style.empty()) {
+    EXPECT_EQ(screen_.cursorShape, VTERM_PROP_CURSORSHAPE_UNDERLINE);
+  } else if (!veryVisible.empty()) {
+    EXPECT_TRUE(waitFor([&] { return written_.find(normal, from) != std::string::npos; }));
+  }
+  type("9");
+  EXPECT_TRUE(showsRow(1, "a = " + std::string(75, '1') + "9"));
+  type(
+      "\x15"
+      "1\r3\r2\r");  // Ctrl-U erases the line
+  EXPECT_TRUE(showsRow(8, "x2 = -2 "));
+  EXPECT_EQ(exitCode(), 0);
+  expectDisplayAsFound();
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, OnEveryTerminal,
+                         ::testing::Values("xterm-256color", "screen", "tmux-256color", "linux", "vt100"),
+                         [](const ::testing::TestParamInfo<const char*>& term) {
+                           std::string name;
+                           for (const char c : std::string(term.param))
+                             name += std::isalnum(c) != 0 ? c : '_';
+                           return name;
+                         });
+
+// A terminal that cannot address its cursor: the dialogue as lines, the
+// entry echoed as it is typed and written again after a carriage return when
+// it is edited, and not one escape sequence.
+class OnAPlainTerminal : public QrootOnTerminal, public ::testing::WithParamInterface<const char*> {
+ protected:
+  void SetUp() override {
+    if (GetParam() == nullptr) {
+      term_.reset();
+    } else {
+      term_ = GetParam();
+    }
+    if (term_ == "dumb") QROOT_NEED_TERMINFO_ENTRY("dumb");
+    QrootOnTerminal::SetUp();
+  }
+  void expectNoEscape() { EXPECT_EQ(written_.find('\x1b'), std::string::npos) << hex(written_); }
+};
+
+TEST_P(OnAPlainTerminal, TheDialogueIsWrittenAsLines) {
+  start();
+  ASSERT_TRUE(showsRow(1, "a = "));
+  type("1\r3\r2\r");
+  EXPECT_EQ(exitCode(), 0);
+  std::string lines = written_;
+  lines.erase(std::remove(lines.begin(), lines.end(), '\r'), lines.end());
+  EXPECT_EQ(
+      lines,
+      "a = 1\nb = 3\nc = 2\n\nD =  9   - 4 *  1  *  2  =  1\nx = (-3  +-  1 ) /  2\nx1 = -1\nx2 = -2\n");
+  expectNoEscape();
+  expectModesAsFound();
+}
+
+TEST_P(OnAPlainTerminal, AnEditAndTheBreakKeyShowAsOnAScreen) {
+  start();
+  ASSERT_TRUE(showsRow(1, "a = "));
+  type("123\x7f");
+  EXPECT_TRUE(showsRow(1, "a = 12"));
+  type("\x1b[D\x1b[D9");  // two places left, 9 overwrites the 1
+  EXPECT_TRUE(showsRow(1, "a = 92"));
+  EXPECT_TRUE(waitFor([&] { return screen_.cursor() == console::ConsoleCursor{1, 6}; }));
+  type("\x03");
+  EXPECT_TRUE(showsRow(1, "a = 92*Break*"));
+  EXPECT_TRUE(showsRow(2, "Hit any key to return to system"));
+  typeUntilTheEnd(" ");
+  EXPECT_EQ(exitCode(), 0);
+  EXPECT_EQ(screen_.cursor(), (console::ConsoleCursor{3, 1}));
+  expectNoEscape();
+  expectModesAsFound();
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, OnAPlainTerminal,
+                         ::testing::Values("dumb", nullptr, "qroot-no-such-terminal"),
+                         [](const ::testing::TestParamInfo<const char*>& term) {
+                           return std::string(term.param == nullptr               ? "TermUnset"
+                                              : std::string(term.param) == "dumb" ? "Dumb"
+                                                                                  : "TermNamesNoEntry");
+                         });
 
 }  // namespace
 }  // namespace qroot::testing

@@ -1,5 +1,8 @@
-// The real binary in tmux, with the keys as a multiplexer sends them: the
-// cursor and editing keys, their Ctrl forms, Esc, and a whole dialogue.
+// The real binary in tmux (TERM=tmux-256color), with the keys as a
+// multiplexer sends them: the cursor and editing keys, their Ctrl forms, Esc,
+// and a whole dialogue; the opening clear, after which what the pane showed
+// before is in its scrollback; and keys typed ahead of the end, which the
+// shell gets.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -13,10 +16,10 @@
 namespace qroot::testing {
 namespace {
 
-// One tmux server of its own, one window of 80 by 25 running a command.
-class TmuxWindow : public ::testing::Test {
+// One tmux server of its own, one window of 80 by 25 running qroot.
+class QrootInTmux : public ::testing::Test {
  protected:
-  void startWindow(const std::string& command) {
+  void SetUp() override {
     if (std::system("command -v tmux >/dev/null 2>&1") != 0) {
       // In CI the emulator is part of what the project installs: its absence is a failure.
       const char* ci = std::getenv("CI");
@@ -24,18 +27,31 @@ class TmuxWindow : public ::testing::Test {
       GTEST_SKIP() << "tmux is not installed: the tmux terminal tests are skipped";
     }
     socket_ = "qroot-test-" + std::to_string(::getpid());
-    run("new-session -d -x 80 -y 25 -s qroot \"" + command + "\"");
   }
   void TearDown() override { run("kill-server"); }
+
+  // qroot in the pane, after the shell command `before`.
+  void start(const std::string& before = "true") {
+    run("new-session -d -x 80 -y 25 -s qroot \"" + before + "; env LC_ALL=C.UTF-8 " +
+        std::string(QROOT_BINARY) + "; echo EXIT=\\$?; sleep 60\"");
+  }
+
+  // A shell in the pane, with a plain prompt.
+  void startShell() {
+    run("new-session -d -x 80 -y 25 -s qroot \"env -i PS1='$ ' LC_ALL=C.UTF-8 TERM=tmux-256color bash --norc "
+        "--noprofile -i\"");
+  }
 
   int run(const std::string& arguments) {
     return std::system(("tmux -L " + socket_ + " " + arguments + " >/dev/null 2>&1").c_str());
   }
   void keys(const std::string& names) { run("send-keys -t qroot " + names); }
 
-  std::vector<std::string> capture() {
+  // The pane's rows, or with `history` its scrollback and then its rows.
+  std::vector<std::string> capture(bool history = false) {
     std::vector<std::string> rows;
-    FILE* pane = ::popen(("tmux -L " + socket_ + " capture-pane -p -t qroot").c_str(), "r");
+    const std::string from = history ? " -S -" : "";
+    FILE* pane = ::popen(("tmux -L " + socket_ + " capture-pane -p" + from + " -t qroot").c_str(), "r");
     if (pane == nullptr) return rows;
     char line[512];
     while (std::fgets(line, sizeof line, pane) != nullptr) {
@@ -61,23 +77,8 @@ class TmuxWindow : public ::testing::Test {
   std::string socket_;
 };
 
-// qroot alone in the window, then its exit status.
-class QrootInTmux : public TmuxWindow {
- protected:
-  void SetUp() override {
-    startWindow("env LC_ALL=C.UTF-8 " + std::string(QROOT_BINARY) + "; echo EXIT=\\$?; sleep 60");
-  }
-};
-
-// A shell in the window, with a plain prompt.
-class ShellInTmux : public TmuxWindow {
- protected:
-  void SetUp() override {
-    startWindow("env -i PS1='$ ' LC_ALL=C.UTF-8 TERM=screen bash --norc --noprofile -i");
-  }
-};
-
 TEST_F(QrootInTmux, EditingKeysAsTmuxSendsThem) {
+  start();
   ASSERT_TRUE(showsRow(1, "a ="));
   keys("1 2 3 4 5 Home Delete End BSpace");  // 2 3 4
   ASSERT_TRUE(showsRow(1, "a = 234"));
@@ -93,15 +94,31 @@ TEST_F(QrootInTmux, EditingKeysAsTmuxSendsThem) {
 }
 
 TEST_F(QrootInTmux, AWholeDialogueEndsWithTheShellBelowIt) {
+  start();
   ASSERT_TRUE(showsRow(1, "a ="));
   keys("1 Enter 3 Enter 2 Enter");
   EXPECT_TRUE(showsRow(8, "x2 = -2"));
   EXPECT_TRUE(showsRow(9, "EXIT=0"));
 }
 
+TEST_F(QrootInTmux, TheOpeningClearKeepsWhatThePaneShowedInItsScrollback) {
+  start("seq -f 'an earlier line %g' 3");
+  ASSERT_TRUE(showsRow(1, "a ="));
+  const std::vector<std::string> rows = capture(true);
+  std::vector<std::string> before;
+  for (const std::string& row : rows) {
+    if (row.rfind("an earlier line", 0) == 0) before.push_back(row);
+  }
+  EXPECT_EQ(before,
+            (std::vector<std::string>{"an earlier line 1", "an earlier line 2", "an earlier line 3"}));
+  ASSERT_GE(rows.size(), 25u);
+  EXPECT_EQ(rows[rows.size() - 25], "a =");  // the screen itself is cleared
+}
+
 // Keys typed ahead of the end belong to the shell: qroot takes from the
 // terminal only the bytes of the keys it uses.
-TEST_F(ShellInTmux, KeysTypedAfterTheLastEntryGoToTheShell) {
+TEST_F(QrootInTmux, KeysTypedAfterTheLastEntryGoToTheShell) {
+  startShell();
   ASSERT_TRUE(showsRow(1, "$"));
   keys(std::string("'") + QROOT_BINARY + "' Enter");
   ASSERT_TRUE(showsRow(1, "a ="));
