@@ -54,27 +54,44 @@ std::unique_ptr<TerminalConsole> TerminalConsole::open(bool standardOutputIsCons
 
 TerminalConsole::TerminalConsole(int screenDescriptor, const std::optional<TerminalModes>& modes,
                                  const std::string& charset, TerminalSize size, const Terminfo& terminal)
-    : modes_(modes),
+    : screenDescriptor_(screenDescriptor),
+      modes_(modes),
       screen_(size.rows, size.columns),
       display_(screenDescriptor, screen_.rows(), screen_.columns(), charset, terminal) {
+  // A terminal too small for a screen shows what fits of it.
+  if (size.rows != screen_.rows() || size.columns != screen_.columns())
+    display_.resize(size.rows, size.columns);
   if (!modes_) return;
   keyboard_.emplace(STDIN_FILENO, static_cast<std::uint8_t>(modes_->saved().c_cc[VERASE]), charset);
   // Continued after a stop: the modes are taken again and the screen drawn anew.
   keyboard_->onResume([this] {
     modes_->retake();
     display_.forgetEverything();
-    display_.show(screen_);
-    if (cursorShown_) {
-      display_.showCursor(insertMode_);
-    } else {
-      display_.concealCursor();
-    }
+    redraw();
   });
+  keyboard_->onResize([this] { resized(); });
   // What was typed before the switch went through the terminal's line discipline.
   int typedAhead = 0;
   if ((modes_->saved().c_iflag & ICRNL) != 0 && ::ioctl(STDIN_FILENO, FIONREAD, &typedAhead) == 0 &&
       typedAhead > 0)
     keyboard_->typedAheadUnderLineModes(static_cast<std::size_t>(typedAhead));
+}
+
+void TerminalConsole::redraw() {
+  display_.show(screen_);
+  if (cursorShown_) {
+    display_.showCursor(insertMode_);
+  } else {
+    display_.concealCursor();
+  }
+}
+
+void TerminalConsole::resized() {
+  const TerminalSize size = terminalSize(screenDescriptor_);
+  display_.resize(size.rows, size.columns);
+  restoreTerminalOnSignals(screenDescriptor_, display_.fullRestore(), modes_ ? STDIN_FILENO : -1,
+                           modes_ ? modes_->saved() : termios{});
+  redraw();
 }
 
 void TerminalConsole::restore() {

@@ -47,6 +47,12 @@ class TerminalConsole final : public console::TerminalSide {
   TerminalConsole(int screenDescriptor, const std::optional<TerminalModes>& modes, const std::string& charset,
                   TerminalSize size, const Terminfo& terminal);
 
+  // The screen drawn anew, the cursor as the last wait left it.
+  void redraw();
+  // The terminal's size changed: the display follows it, drawn anew.
+  void resized();
+
+  int screenDescriptor_;
   std::optional<TerminalModes> modes_;
   console::ScreenModel screen_;
   TerminalDisplay display_;

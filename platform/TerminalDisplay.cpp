@@ -121,6 +121,10 @@ TerminalDisplay::TerminalDisplay(int descriptor, int rows, int columns, const st
     : descriptor_(descriptor),
       rows_(std::max(rows, 2)),  // the screen model's own bounds
       columns_(std::max(columns, 8)),
+      terminalRows_(rows_),
+      terminalColumns_(columns_),
+      windowRows_(rows_),
+      windowColumns_(columns_),
       terminal_(terminal),
       shown_(static_cast<std::size_t>(rows_ * columns_)) {
   const bool utf8Charset = isUtf8Charset(charset);
@@ -155,15 +159,45 @@ TerminalDisplay::TerminalDisplay(int descriptor, int rows, int columns, const st
   shapesByStyle_ = terminal_.has(Ss) && terminal_.has(Se);
   veryVisibleInsert_ = !shapesByStyle_ && terminal_.has(cvvis) && terminal_.has(cnorm);
 
+  makeFullRestore();
+}
+
+void TerminalDisplay::makeFullRestore() {
+  using enum Capability;
+  fullRestore_.clear();
   if (plain_) return;
   if (usesScrollRegion_) {
     fullRestore_ = terminal_.has(sc) && terminal_.has(rc)
-                       ? terminal_[sc] + terminal_.scrollRegion(1, rows_) + terminal_[rc]
-                       : terminal_.scrollRegion(1, rows_) + terminal_.cursorAddress(rows_, 1);
+                       ? terminal_[sc] + terminal_.scrollRegion(1, terminalRows_) + terminal_[rc]
+                       : terminal_.scrollRegion(1, terminalRows_) + terminal_.cursorAddress(terminalRows_, 1);
   }
   if (shapesByStyle_) fullRestore_ += terminal_[Se];
   if (controlsVisibility_ || veryVisibleInsert_) fullRestore_ += terminal_[cnorm];
   if (switchesAutowrap_) fullRestore_ += terminal_[smam];
+}
+
+void TerminalDisplay::resize(int rows, int columns) {
+  if (plain_) return;
+  terminalRows_ = std::max(rows, 1);
+  terminalColumns_ = std::max(columns, 1);
+  windowRows_ = std::min(rows_, terminalRows_);
+  windowColumns_ = std::min(columns_, terminalColumns_);
+  // What the terminal made of its rows is unknown: cleared, and drawn anew.
+  if (scrollRegionSet_) out_ += terminal_.scrollRegion(1, terminalRows_);
+  forgetEverything();
+  opened_ = false;
+  makeFullRestore();
+}
+
+void TerminalDisplay::placeWindow(int cursorRow) {
+  const int top =
+      windowRows_ == rows_ ? 1 : std::clamp(cursorRow - windowRows_ + 1, 1, rows_ - windowRows_ + 1);
+  if (top == windowTop_) return;
+  windowTop_ = top;
+  // Every row of the terminal now shows another row of the screen.
+  everythingUnknown_ = true;
+  terminalCursor_.reset();
+  rowOfUnknownColumn_ = rowAfterLastColumn_ = 0;
 }
 
 void TerminalDisplay::show(console::ScreenModel& screen) {
@@ -179,6 +213,7 @@ void TerminalDisplay::show(console::ScreenModel& screen) {
     out_ += terminal_[Capability::rmam];
     autowrapOff_ = true;
   }
+  placeWindow(screen.cursor().row);
   const int scrolls = screen.scrollsPending();
   // Right after the clear, every cell is compared with the blank screen.
   const bool cleared = !opened_ && openingClear();
@@ -186,19 +221,19 @@ void TerminalDisplay::show(console::ScreenModel& screen) {
   // After R - 1 scrolls or more every row of the Viewport is new: drawing
   // the differences is all there is to do.
   if (!everythingUnknown_ && !cleared && scrolls > 0) {
-    if (usesScrollRegion_ && scrolls < rows_ - 1) {
+    if (usesScrollRegion_ && !windowed() && scrolls < rows_ - 1) {
       scrollViewport(scrolls);
     } else {
       compareViewport = true;  // the rows moved in the model, not on the terminal
     }
   }
-  for (int row = 1; row <= rows_; ++row) {
+  for (int row = windowTop_; row < windowTop_ + windowRows_; ++row) {
     if (everythingUnknown_ || screen.rowChanged(row) || (compareViewport && row < rows_) || cleared) {
       drawRow(screen, row);
     }
   }
   everythingUnknown_ = false;
-  moveTo(screen.cursor().row, std::min(screen.cursor().column, columns_));
+  moveTo(screen.cursor().row, std::min(screen.cursor().column, windowColumns_));
   screen.markShown();
   hideAroundDrawing(frameStart);
   flush();
@@ -213,11 +248,11 @@ bool TerminalDisplay::openingClear() {
     out_ += terminal_[clear];
     moved();
   } else {
-    moveTo(1, 1);
+    moveTo(windowTop_, 1);
     out_ += terminal_[ed];
   }
   drew();
-  terminalCursor_ = console::ConsoleCursor{1, 1};
+  terminalCursor_ = console::ConsoleCursor{windowTop_, 1};
   std::fill(shown_.begin(), shown_.end(), console::Cell{' ', 7});
   everythingUnknown_ = false;
   return true;
@@ -259,21 +294,25 @@ void TerminalDisplay::drawRow(const console::ScreenModel& screen, int row) {
   };
   // A row the terminal already shows costs one pass over its cells (the
   // opening frame compares every row with the cleared screen).
+  const int lastColumn = windowColumns_;
   int firstDifference = 1;
-  while (firstDifference <= columns_ && !differs(firstDifference)) ++firstDifference;
-  if (firstDifference > columns_) return;
+  while (firstDifference <= lastColumn && !differs(firstDifference)) ++firstDifference;
+  if (firstDifference > lastColumn) return;
   // Trailing blanks are erased rather than written, where the entry can.
   const bool canErase = terminal_.has(Capability::el);
-  int blanksFrom = columns_ + 1;
+  int blanksFrom = lastColumn + 1;
   while (canErase && blanksFrom > 1 && screen.cell(row, blanksFrom - 1) == console::Cell{' ', 7})
     --blanksFrom;
   bool eraseTail = false;
-  for (int column = std::max(blanksFrom, firstDifference); column <= columns_ && !eraseTail; ++column)
+  for (int column = std::max(blanksFrom, firstDifference); column <= lastColumn && !eraseTail; ++column)
     eraseTail = differs(column);
-  int drawTo = eraseTail ? blanksFrom - 1 : columns_;
-  // A cell that would wrap at once and scroll the whole screen: row R's last,
-  // which only ever holds a blank.
-  if (row == rows_ && drawTo == columns_ && wrapsAtLastColumn_ && !terminal_.newlineGlitch()) --drawTo;
+  int drawTo = eraseTail ? blanksFrom - 1 : lastColumn;
+  // A cell that would wrap at once and scroll the whole screen: the last of
+  // the terminal's last row (row R's, which only ever holds a blank, where the
+  // screen fills the terminal).
+  if (row - windowTop_ + 1 == terminalRows_ && drawTo == terminalColumns_ && wrapsAtLastColumn_ &&
+      !terminal_.newlineGlitch())
+    --drawTo;
 
   int column = firstDifference;
   while (column <= drawTo) {
@@ -298,7 +337,7 @@ void TerminalDisplay::drawRow(const console::ScreenModel& screen, int row) {
     moveTo(row, blanksFrom);
     out_ += terminal_[Capability::el];
     drew();
-    std::fill(shown + (blanksFrom - 1), shown + columns_, console::Cell{' ', 7});
+    std::fill(shown + (blanksFrom - 1), shown + lastColumn, console::Cell{' ', 7});
   }
 }
 
@@ -309,14 +348,14 @@ void TerminalDisplay::drawGlyph(int row, int column, std::uint8_t character) {
     terminalCursor_.reset();  // placed anew before the next cell, on the same row
     rowOfUnknownColumn_ = row;
     rowAfterLastColumn_ = 0;
-  } else if (column < columns_) {
+  } else if (column < terminalColumns_) {
     terminalCursor_ = console::ConsoleCursor{row, column + 1};
   } else if (wrapsAtLastColumn_) {
     terminalCursor_.reset();  // wrapped, or waiting to wrap with the next character
     rowOfUnknownColumn_ = 0;
     rowAfterLastColumn_ = row;
   } else {
-    terminalCursor_ = console::ConsoleCursor{row, columns_};
+    terminalCursor_ = console::ConsoleCursor{row, terminalColumns_};
   }
 }
 
@@ -337,7 +376,7 @@ void TerminalDisplay::moveTo(int row, int column) {
   if (terminalCursor_) {
     const console::ConsoleCursor at = *terminalCursor_;
     // cud1 is not sent from a bottom row, where it may scroll.
-    const int lowestStart = (scrollRegionSet_ ? rows_ - 1 : rows_) - 1;
+    const int lowestStart = (scrollRegionSet_ ? rows_ - 1 : windowTop_ + terminalRows_ - 1) - 1;
     if (column == 1 && at.row == row && terminal_.has(cr)) {
       move = terminal_[cr];
     } else if (nextRowStart && at.row <= lowestStart && terminal_.has(cr) && terminal_.has(cud1)) {
@@ -352,7 +391,7 @@ void TerminalDisplay::moveTo(int row, int column) {
   } else if (rowOfUnknownColumn_ == row && !wrapsAtLastColumn_ && terminal_.has(hpa)) {
     move = terminal_.columnAddress(column);
   }
-  if (move.empty()) move = terminal_.cursorAddress(row, column);
+  if (move.empty()) move = terminal_.cursorAddress(row - windowTop_ + 1, column);
   out_ += move;
   if (!alongTheDrawing) moved();
   terminalCursor_ = console::ConsoleCursor{row, column};
@@ -446,7 +485,7 @@ void TerminalDisplay::restore() {
   if (scrollRegionSet_) {
     // The reset homes the cursor: it goes back where it stood.
     const std::optional<console::ConsoleCursor> at = terminalCursor_;
-    out_ += terminal_.scrollRegion(1, rows_);
+    out_ += terminal_.scrollRegion(1, terminalRows_);
     scrollRegionSet_ = false;
     terminalCursor_.reset();
     rowOfUnknownColumn_ = rowAfterLastColumn_ = 0;

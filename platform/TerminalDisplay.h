@@ -45,6 +45,12 @@ class TerminalDisplay {
   // The terminal was used by others (the program was stopped): the next show
   // draws everything again, with every setting anew.
   void forgetEverything();
+  // The terminal now has `rows` by `columns`: the next show clears it and
+  // draws the screen anew. Where the terminal is smaller than the screen it
+  // shows a window of it: the rows that end at the cursor's row (all of them
+  // from row 1 when they fit), the columns from 1, and nothing that would
+  // wrap or overprint. fullRestore follows the new size.
+  void resize(int rows, int columns);
 
   // For the end: whole-screen scrolling again, the terminal's normal cursor,
   // visible, autowrap on. The cursor stays where the last show put it: at
@@ -63,6 +69,11 @@ class TerminalDisplay {
 
  private:
   bool openingClear();
+  void makeFullRestore();
+  // The window of the screen that the terminal shows: its first row and its
+  // rows and columns, for a cursor on `cursorRow`.
+  void placeWindow(int cursorRow);
+  bool windowed() const { return windowRows_ < rows_ || windowColumns_ < columns_; }
   void drawRow(const console::ScreenModel& screen, int row);
   void drawGlyph(int row, int column, std::uint8_t character);
   void scrollViewport(int lines);
@@ -79,8 +90,13 @@ class TerminalDisplay {
   void flush();
 
   int descriptor_;
-  int rows_;
+  int rows_;  // the screen's
   int columns_;
+  int terminalRows_;  // the terminal's, which may differ after a resize
+  int terminalColumns_;
+  int windowTop_ = 1;  // the screen's row on the terminal's first row
+  int windowRows_;
+  int windowColumns_;
   Terminfo terminal_;
   std::array<std::string, 256> glyphs_;
   // Whether a byte's glyph surely takes one cell: the cursor's column after it

@@ -1,4 +1,5 @@
-// The size of the terminal at start-up, fixed for the run.
+// The size of the terminal: at start-up it fixes the screen's, and after a
+// change of size the display follows it.
 #pragma once
 
 namespace qroot::platform {
@@ -8,8 +9,9 @@ struct TerminalSize {
   int columns = 80;
 };
 
-// The terminal's rows and columns, or 25 by 80 when they cannot be read (or
-// are too small for a screen of at least 2 rows and 8 columns).
+// The terminal's rows and columns, or 25 by 80 when they cannot be read. A
+// size too small for a screen is given as it is: the screen keeps its least
+// size of 2 rows by 8 columns and the display shows what fits of it.
 TerminalSize terminalSize(int descriptor);
 
 }  // namespace qroot::platform

@@ -257,6 +257,8 @@ class QrootOnTerminal : public ::testing::Test {
   // The path of the terminal's program side, for opening it anew.
   std::string terminalPath() const { return ::ptsname(master_); }
   void resizeTerminal(unsigned short rows, unsigned short columns) {
+    drain();  // what was drawn at the old size is taken in at that size
+    screen_.resize(rows, columns);
     const winsize size{rows, columns, 0, 0};
     ASSERT_EQ(::ioctl(master_, TIOCSWINSZ, &size), 0);
   }
@@ -573,6 +575,53 @@ TEST_F(QrootOnTerminal, AResizeDuringAnEntryChangesNothing) {
   EXPECT_TRUE(showsRow(8, "x2 = -2 "));
   EXPECT_EQ(screen_.cursor(), (console::ConsoleCursor{9, 1}));
   expectModesAsFound();
+}
+
+// A terminal made smaller shows the window of the screen that holds the
+// cursor, its rows ending at the cursor's row and its columns from 1, drawn
+// anew; made larger again, the whole screen.
+TEST_F(QrootOnTerminal, ASmallerTerminalShowsTheWindowAroundTheCursor) {
+  start();
+  ASSERT_TRUE(showsRow(1, "a = "));
+  for (int i = 0; i < 4; ++i) type("x\r");  // each refusal takes three rows
+  type("12");
+  ASSERT_TRUE(showsRow(13, "a = 12"));
+  const auto window = [&](int rows, int columns, const std::vector<std::string>& expected) {
+    return waitFor([&] {
+      for (int row = 1; row <= rows; ++row) {
+        std::string text = expected[static_cast<std::size_t>(row - 1)];
+        text.resize(static_cast<std::size_t>(columns), ' ');
+        if (screen_.row(row, columns) != fromAscii(text)) return false;
+      }
+      return true;
+    });
+  };
+  std::vector<std::string> rows;  // the screen's rows 4 to 13
+  for (int i = 0; i < 3; ++i) rows.insert(rows.end(), {"a = x", "", "Redo from start"});
+  rows.insert(rows.end(), "a = 12");
+  resizeTerminal(10, 12);
+  EXPECT_TRUE(window(10, 12, rows)) << "rows 4 to 13, columns 1 to 12";
+  EXPECT_TRUE(waitFor([&] { return screen_.cursor() == console::ConsoleCursor{10, 7}; }));
+  type("3");
+  EXPECT_TRUE(waitFor([&] { return screen_.row(10, 12) == U"a = 123     "; }));
+  resizeTerminal(25, 80);
+  EXPECT_TRUE(showsRow(1, "a = x"));
+  EXPECT_TRUE(showsRow(13, "a = 123"));
+  EXPECT_TRUE(waitFor([&] { return screen_.cursor() == console::ConsoleCursor{13, 8}; }));
+  type("\r1\r1\r");
+  EXPECT_EQ(exitCode(), 0);
+  expectModesAsFound();
+}
+
+// A terminal too small for a screen at the start shows what fits of one.
+TEST_F(QrootOnTerminal, ATerminalTooSmallForAScreenShowsWhatFits) {
+  resizeTerminal(1, 6);
+  start();
+  EXPECT_TRUE(waitFor([&] { return screen_.row(1, 6) == U"a =   "; }));
+  type("1\r");
+  EXPECT_TRUE(waitFor([&] { return screen_.row(1, 6) == U"b =   "; }));
+  type("3\r2\r");
+  EXPECT_EQ(exitCode(), 0);
 }
 
 TEST_F(QrootOnTerminal, ATerminalThatGoesAwayInTheMiddleOfAnEntryEndsTheProgram) {

@@ -40,6 +40,8 @@ class Emulator {
   Emulator& operator=(const Emulator&) = delete;
 
   void feed(const std::string& bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }
+  // The terminal made smaller or larger, as a window is.
+  void resize(int rows, int columns) { vterm_set_size(vt_, rows, columns); }
 
   // The character of a cell (1-based), a blank for an empty one.
   char32_t at(int row, int column) const {
