@@ -2,8 +2,8 @@
 #include "arith/ArithmeticUnit.h"
 
 #include "arith/ArithmeticFault.h"
-#include "runtime/SolverPosition.h"
 #include "base/raiseError.h"
+#include "runtime/SolverPosition.h"
 
 namespace qroot::arith {
 

@@ -6,8 +6,8 @@
 #include "arith/operations.h"
 #include "arith/primitives.h"
 #include "arith/roundPack.h"
-#include "runtime/SolverPosition.h"
 #include "base/raiseError.h"
+#include "runtime/SolverPosition.h"
 
 namespace qroot::arith {
 namespace {

@@ -1,9 +1,9 @@
 // The input statement's prompt, field checks, refusal and retry.
 #include "console/InputStatement.h"
 
+#include "base/raiseError.h"
 #include "console/scanNumber.h"
 #include "runtime/MessageTable.h"
-#include "base/raiseError.h"
 
 namespace qroot::console {
 

@@ -7,10 +7,10 @@
 #include <thread>
 
 #include "arith/ArithmeticUnit.h"
+#include "base/raiseError.h"
 #include "console/ScreenEntryDisplay.h"
 #include "runtime/ErrorReport.h"
 #include "runtime/SolverPosition.h"
-#include "base/raiseError.h"
 #include "solver/solverMain.h"
 
 namespace qroot {

@@ -12,13 +12,13 @@
 #include <string>
 #include <string_view>
 
+#include "base/raiseError.h"
 #include "console/ConsoleOutput.h"
 #include "console/InputStatement.h"
 #include "console/LineEditor.h"
 #include "console/ScreenEntryDisplay.h"
 #include "console/ScreenModel.h"
 #include "console/scanNumber.h"
-#include "base/raiseError.h"
 #include "tests/fuzz/fuzzCheck.h"
 
 namespace {
