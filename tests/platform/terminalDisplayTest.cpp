@@ -18,6 +18,7 @@ extern "C" {
 #include "platform/TerminalDisplay.h"
 #include "platform/cp866Glyphs.h"
 #include "tests/platform/emulator.h"
+#include "tests/support/iconvCharsets.h"
 
 namespace qroot::platform {
 namespace {
@@ -325,6 +326,7 @@ class Koi8r : public DisplayOnEmulator {
 };
 
 TEST_F(Koi8r, TheNoRootMessageShowsInTheCharsetsLettersAndStandInsForTheRest) {
+  if (!testing::iconvConverts("KOI8-R")) GTEST_SKIP() << testing::iconvLacks("KOI8-R");
   write(noRootMessage);
   const std::string bytes = frame();
   // "Нет корней, т.к. D меньше нуля" in KOI8-R, in one run: each letter one cell.

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "tests/platform/emulator.h"
+#include "tests/support/iconvCharsets.h"
 
 namespace qroot::testing {
 namespace {
@@ -372,6 +373,7 @@ TEST_F(QrootOnTerminal, ShowsTheNoRootMessageInAKoi8Locale) {
   const std::string make = "localedef -i ru_RU -f KOI8-R " + locales + "/ru_RU.KOI8-R >/dev/null 2>&1";
   if (std::system(("mkdir -p " + locales + " && " + make).c_str()) != 0)
     GTEST_SKIP() << "localedef cannot make ru_RU.KOI8-R";
+  if (!testing::iconvConverts("KOI8-R")) GTEST_SKIP() << testing::iconvLacks("KOI8-R");
   start({"LOCPATH=" + locales, "LC_ALL=ru_RU.KOI8-R"});
   type("1\r1\r1\r");
   EXPECT_EQ(exitCode(), 0);
