@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "arith/ArithmeticUnit.h"
 #include "tests/platform/emulator.h"
 #include "tests/support/iconvCharsets.h"
 
@@ -297,9 +298,12 @@ TEST_F(QrootOnTerminal, ShowsTheNoRootMessageInCyrillic) {
 }
 
 TEST_F(QrootOnTerminal, ReportsAnErrorAndWaitsForAKey) {
+  // 0/0 in x = -b / (a*2): at the check point after the store, or at the divide.
+  const bool hardware = arith::chooseFaultDelivery(false) == arith::FaultDelivery::Hardware;
+  const std::string location = hardware ? "0C5E:0150" : "0C5E:0146";
   start();
   type("0\r0\r5\r");  // typed ahead, before the program has switched the terminal's modes
-  EXPECT_TRUE(showsRow(7, "Overflow in module QROOT    at address 0C5E:0150"));
+  EXPECT_TRUE(showsRow(7, "Overflow in module QROOT    at address " + location));
   EXPECT_TRUE(showsRow(9, "Hit any key to return to system"));
   typeUntilTheEnd("x");
   EXPECT_EQ(exitCode(), 0);
