@@ -9,7 +9,7 @@
 namespace qroot::testing {
 
 inline bool iconvConverts(const std::string& charset) {
-  const iconv_t convert = iconv_open("UTF-32LE", charset.c_str());
+  iconv_t convert = iconv_open("UTF-32LE", charset.c_str());
   if (convert == reinterpret_cast<iconv_t>(-1)) return false;
   iconv_close(convert);
   return true;
