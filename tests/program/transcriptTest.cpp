@@ -28,6 +28,7 @@
 #ifndef QROOT_TRANSCRIPTS
 #error "QROOT_TRANSCRIPTS names the folder of the case files"
 #endif
+// QROOT_MORE_TRANSCRIPTS, where defined, names a further folder of them.
 
 namespace qroot::testing {
 namespace {
@@ -82,8 +83,15 @@ std::string unescape(const std::string& text) {
 std::vector<TranscriptCase> loadCases() {
   std::vector<TranscriptCase> cases;
   std::vector<std::filesystem::path> files;
-  for (const auto& entry : std::filesystem::directory_iterator(QROOT_TRANSCRIPTS)) {
-    if (entry.path().extension() == ".txt") files.push_back(entry.path());
+#ifdef QROOT_MORE_TRANSCRIPTS
+  const char* const folders[] = {QROOT_TRANSCRIPTS, QROOT_MORE_TRANSCRIPTS};
+#else
+  const char* const folders[] = {QROOT_TRANSCRIPTS};
+#endif
+  for (const char* folder : folders) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      if (entry.path().extension() == ".txt") files.push_back(entry.path());
+    }
   }
   std::sort(files.begin(), files.end());
   for (const auto& file : files) {
