@@ -11,6 +11,7 @@
 // of the Single range, zeros, suffixes and radix numbers, a discriminant of
 // exactly zero, a = 0; now and then a refused entry comes first, an entry
 // holds editing bytes, or the input ends or breaks early.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -40,8 +41,14 @@ std::string digits(Random& random, int count) {
   return text;
 }
 
-std::string sign(Random& random) { return below(random, 3) == 0 ? "-" : ""; }
+// text with piece put in at place. (Not std::string::insert, in which g++ 12
+// sees an overlapping copy that cannot happen.)
+std::string inserted(const std::string& text, std::size_t place, const std::string& piece) {
+  return text.substr(0, place) + piece + text.substr(place);
+}
 
+// Every draw stands in a statement of its own, so that the dialogues do not
+// hang on the order in which a compiler evaluates operands.
 std::string coefficient(Random& random) {
   static constexpr std::array<const char*, 14> extremes = {
       "3.4028235E38",  "-3.4028235E38", "3.402823E38", "1.401298E-45", "-1.401298E-45",
@@ -49,32 +56,40 @@ std::string coefficient(Random& random) {
       "1E20",          "1E-20",         "1E-30",       "1.7014118E38"};
   static constexpr std::array<const char*, 6> zeros = {"0", "-0", "", ".", "0.0E5", "  "};
   static constexpr std::array<const char*, 3> suffixes = {"!", "#", "%"};
-  switch (below(random, 10)) {
-    case 0: return sign(random) + std::to_string(below(random, 10));
-    case 1: return sign(random) + digits(random, 1 + static_cast<int>(below(random, 9)));
+  const std::uint64_t shape = below(random, 10);
+  const std::string sign = below(random, 3) == 0 ? "-" : "";
+  const std::size_t length = 1 + below(random, 9);
+  const std::string text = digits(random, 9);
+  switch (shape) {
+    case 0: return sign + text.substr(0, 1);
+    case 1: return sign + text.substr(0, length);
     case 2: {
-      std::string text = digits(random, 1 + static_cast<int>(below(random, 9)));
-      text.insert(below(random, text.size() + 1), ".");
-      return sign(random) + text;
+      const std::size_t point = below(random, length + 1);
+      return sign + inserted(text.substr(0, length), point, ".");
     }
     case 3: {
+      const std::string letter = below(random, 4) == 0 ? "D" : "E";
       const int exponent = static_cast<int>(below(random, 84)) - 45;
-      return sign(random) + digits(random, 1 + static_cast<int>(below(random, 8))) +
-             (below(random, 4) == 0 ? "D" : "E") + std::to_string(exponent);
+      return sign + text.substr(0, std::min<std::size_t>(length, 8)) + letter + std::to_string(exponent);
     }
     case 4: return oneOf(random, extremes);
     case 5: return oneOf(random, zeros);
-    case 6: return sign(random) + std::to_string(below(random, 30000)) + oneOf(random, suffixes);
+    case 6: {
+      const std::string suffix = oneOf(random, suffixes);
+      return sign + text.substr(0, std::min<std::size_t>(length, 5)) + suffix;
+    }
     case 7: {
-      char text[16];
-      std::snprintf(text, sizeof text, below(random, 2) == 0 ? "&H%llX" : "&O%llo",
+      const bool hexadecimal = below(random, 2) == 0;
+      char radix[16];
+      std::snprintf(radix, sizeof radix, hexadecimal ? "&H%llX" : "&O%llo",
                     static_cast<unsigned long long>(below(random, 70000)));
-      return text;
+      return radix;
     }
     default: {  // a few digits and a point, the commonest entry
-      std::string text = digits(random, 1 + static_cast<int>(below(random, 3)));
-      if (below(random, 2) == 0) text += '.' + digits(random, 1 + static_cast<int>(below(random, 2)));
-      return sign(random) + text;
+      const std::size_t whole = 1 + below(random, 3), fraction = below(random, 3);
+      std::string number = sign + text.substr(0, whole);
+      if (fraction > 0) number += std::string(1, '.') + text.substr(whole, fraction);
+      return number;
     }
   }
 }
@@ -82,8 +97,9 @@ std::string coefficient(Random& random) {
 // a, b, c whose discriminant is exactly zero: b = +-2^k, a = 1, c = 4^(k-1).
 std::array<std::string, 3> zeroDiscriminant(Random& random) {
   const int k = static_cast<int>(below(random, 40)) - 20;
+  const bool negative = below(random, 2) == 0;
   char b[32], c[32];
-  std::snprintf(b, sizeof b, "%s%.9g", below(random, 2) == 0 ? "-" : "", std::ldexp(1.0, k));
+  std::snprintf(b, sizeof b, "%s%.9g", negative ? "-" : "", std::ldexp(1.0, k));
   std::snprintf(c, sizeof c, "%.9g", std::ldexp(1.0, 2 * (k - 1)));
   return {"1", b, c};
 }
@@ -92,7 +108,7 @@ std::string dialogueInput(Random& random) {
   std::array<std::string, 3> entries;
   switch (below(random, 8)) {
     case 0: entries = zeroDiscriminant(random); break;
-    case 1: entries = {"0", coefficient(random), coefficient(random)}; break;
+    case 1: entries = {"0", coefficient(random), coefficient(random)}; break;  // a braced list: in order
     default:
       for (std::string& entry : entries) entry = coefficient(random);
   }
@@ -103,12 +119,19 @@ std::string dialogueInput(Random& random) {
   std::string input;
   for (std::string& entry : entries) {
     if (below(random, 12) == 0) input += oneOf(random, refused) + end;
-    if (below(random, 16) == 0) entry.insert(below(random, entry.size() + 1), oneOf(random, editing));
+    if (below(random, 16) == 0) {
+      const std::size_t place = below(random, entry.size() + 1);
+      entry = inserted(entry, place, oneOf(random, editing));
+    }
     input += entry + end;
   }
   switch (below(random, 24)) {
-    case 0: input.resize(below(random, input.size())); break;                          // the input ends early
-    case 1: input.insert(below(random, input.size()), std::string(1, '\x03')); break;  // the break key
+    case 0: input.resize(below(random, input.size())); break;  // the input ends early
+    case 1: {
+      const std::size_t place = below(random, input.size());
+      input = inserted(input, place, "\x03");  // the break key
+      break;
+    }
     default: break;
   }
   return input;
