@@ -28,7 +28,7 @@ namespace {
 
 using Random = std::mt19937_64;
 
-std::uint64_t below(Random& random, std::uint64_t n) { return random() % n; }
+std::size_t below(Random& random, std::size_t n) { return static_cast<std::size_t>(random() % n); }
 
 template <std::size_t N>
 std::string oneOf(Random& random, const std::array<const char*, N>& texts) {
@@ -56,7 +56,7 @@ std::string coefficient(Random& random) {
       "1E20",          "1E-20",         "1E-30",       "1.7014118E38"};
   static constexpr std::array<const char*, 6> zeros = {"0", "-0", "", ".", "0.0E5", "  "};
   static constexpr std::array<const char*, 3> suffixes = {"!", "#", "%"};
-  const std::uint64_t shape = below(random, 10);
+  const std::size_t shape = below(random, 10);
   const std::string sign = below(random, 3) == 0 ? "-" : "";
   const std::size_t length = 1 + below(random, 9);
   const std::string text = digits(random, 9);
