@@ -18,8 +18,8 @@
 #include "arith/inlineOperations.h"
 #include "arith/operations.h"
 #include "arith/primitives.h"
-#include "console/powersOfTen.h"
 #include "base/raiseError.h"
+#include "console/powersOfTen.h"
 
 namespace qroot::console {
 namespace {

@@ -10,6 +10,7 @@
 
 #include "arith/primitives.h"
 #include "tests/arith/extendedText.h"
+#include "tests/support/gmpWords.h"
 
 namespace qroot::arith {
 namespace {
@@ -19,9 +20,8 @@ class Big {
  public:
   Big() { mpz_init(value_); }
   explicit Big(UInt128 a) : Big() {
-    mpz_set_ui(value_, static_cast<unsigned long>(a.hi));
-    mpz_mul_2exp(value_, value_, 64);
-    mpz_add_ui(value_, value_, static_cast<unsigned long>(a.lo));
+    const std::uint64_t words[2] = {a.lo, a.hi};
+    mpz_set(value_, testing::fromWords(words, 2).get_mpz_t());
   }
   ~Big() { mpz_clear(value_); }
   Big(const Big&) = delete;
@@ -29,21 +29,14 @@ class Big {
 
   mpz_t& get() { return value_; }
   UInt128 low128() {
-    mpz_t part;
-    mpz_init(part);
-    mpz_fdiv_r_2exp(part, value_, 128);
-    const std::uint64_t lo = mpz_get_ui(part);
-    mpz_fdiv_q_2exp(part, part, 64);
-    const std::uint64_t hi = mpz_get_ui(part);
-    mpz_clear(part);
-    return UInt128{hi, lo};
+    std::uint64_t words[2];
+    testing::toWords(mpz_class(value_), words, 2);
+    return UInt128{words[1], words[0]};
   }
 
  private:
   mpz_t value_;
 };
-
-static_assert(sizeof(unsigned long) == 8, "GMP's unsigned long must hold 64 bits here");
 
 std::string text(UInt128 a) { return hexText(a.hi, 16) + ":" + hexText(a.lo, 16); }
 
@@ -69,9 +62,8 @@ TEST(Primitives, MultiplyAddSubtractAgainstBigIntegers) {
   const std::vector<std::uint64_t> words = testWords();
   for (const std::uint64_t a : words) {
     for (const std::uint64_t b : words) {
-      Big expected, big;
-      mpz_set_ui(expected.get(), static_cast<unsigned long>(a));
-      mpz_mul_ui(expected.get(), expected.get(), static_cast<unsigned long>(b));
+      Big expected;
+      mpz_mul(expected.get(), Big(UInt128{0, a}).get(), Big(UInt128{0, b}).get());
       EXPECT_EQ(multiply64To128(a, b), expected.low128()) << hexText(a, 16) << " * " << hexText(b, 16);
 
       const UInt128 x{a, b}, y{b, a};
@@ -98,10 +90,10 @@ TEST(Primitives, DivideAgainstBigIntegers) {
     for (int i = 0; i < 50; ++i) numerators.push_back(UInt128{random() % divisor, random()});
     for (const UInt128 n : numerators) {
       Big quotient(n), remainder;
-      mpz_fdiv_qr_ui(quotient.get(), remainder.get(), quotient.get(), static_cast<unsigned long>(divisor));
+      mpz_fdiv_qr(quotient.get(), remainder.get(), quotient.get(), Big(UInt128{0, divisor}).get());
       const QuotientRemainder64 qr = divide128By64(n, divisor);
-      EXPECT_EQ(qr.quotient, mpz_get_ui(quotient.get())) << text(n) << " / " << hexText(divisor, 16);
-      EXPECT_EQ(qr.remainder, mpz_get_ui(remainder.get())) << text(n) << " % " << hexText(divisor, 16);
+      EXPECT_EQ(qr.quotient, quotient.low128().lo) << text(n) << " / " << hexText(divisor, 16);
+      EXPECT_EQ(qr.remainder, remainder.low128().lo) << text(n) << " % " << hexText(divisor, 16);
     }
   }
 }

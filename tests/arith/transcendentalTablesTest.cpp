@@ -26,9 +26,8 @@ Log2Tables computeLog2Tables() {
     t.t[j] = fixedFraction(log2Slow(cj, fractionWords), 127);
   }
   const multiword::Multiword inverseLn2 = multiword::inverseLn2(fractionWords);
-  for (std::uint64_t k = 1; k <= 5; ++k)
-    t.head[k] = fixedFraction(multiword::divideSmall(inverseLn2, k), 127);
-  for (std::uint64_t k = 6; k <= 14; ++k)
+  for (std::size_t k = 1; k <= 5; ++k) t.head[k] = fixedFraction(multiword::divideSmall(inverseLn2, k), 127);
+  for (std::size_t k = 6; k <= 14; ++k)
     t.tail[k] = fixedFraction(multiword::divideSmall(inverseLn2, k), 64).lo;
   return t;
 }
@@ -48,7 +47,7 @@ Exp2Tables computeExp2Tables() {
   }
   t.ln2 = fixedFraction(multiword::ln2(fractionWords), 128);
   std::uint64_t factorial = 1;
-  for (std::uint64_t k = 2; k <= 11; ++k) {
+  for (std::size_t k = 2; k <= 11; ++k) {
     factorial *= k;
     if (k <= 5) t.head[k] = fixedFraction(multiword::fromRatio(1, factorial, fractionWords), 128);
     if (k >= 6) t.tail[k] = ~std::uint64_t{0} / factorial;

@@ -15,6 +15,7 @@
 #include "tests/arith/extendedText.h"
 #include "tests/reference/transcendentalReference.h"
 #include "tests/reference/transcendentalReferenceDetail.h"
+#include "tests/support/gmpWords.h"
 #include "tests/x87/x87.h"
 
 namespace qroot::arith {
@@ -183,12 +184,6 @@ TEST(Exp2m1, RandomOperandsOnBothPaths) {
 // raw approximations are checked against the exact value (to 256 bits), and
 // the largest error seen is printed as a share of the stated bound.
 
-mpz_class wordsValue(const std::uint64_t* words, std::size_t count) {
-  mpz_class v;
-  mpz_import(v.get_mpz_t(), count, -1, sizeof(std::uint64_t), 0, 0, words);
-  return v;
-}
-
 // An operand with a significand chosen to sit at the tables' seams (the first
 // bits of a table index followed by all ones or all zeros) or at random.
 std::uint64_t seamSignificand(std::mt19937_64& rng, int i) {
@@ -211,9 +206,9 @@ TEST(YLog2x, FastApproximationStaysWithinItsStatedBound) {
     const Log2Fast a = log2Fast(x);
     const mpz_class exact =
         mpz_class(e) * (mpz_class(1) << 256) + reference::detail::log2SignificandFixed(x.significand, 256);
-    mpz_class approx = wordsValue(a.words.data(), a.words.size()) << 129;
+    mpz_class approx = testing::fromWords(a.words.data(), a.words.size()) << 129;
     if (a.negative) approx = -approx;
-    const mpz_class error = abs(approx - exact), bound = mpz_class(log2FastErrorUnits) << 129;
+    const mpz_class error = abs(approx - exact), bound = testing::fromWord(log2FastErrorUnits) << 129;
     ASSERT_TRUE(error <= bound) << "x " << hexText(x);
     worst = std::max(worst, mpz_get_d(error.get_mpz_t()) / mpz_get_d(bound.get_mpz_t()));
   }
@@ -232,11 +227,11 @@ TEST(Exp2m1, FastApproximationStaysWithinItsStatedBound) {
     const mpz_class exact = reference::detail::exp2m1Fixed(reference::detail::exactValue(x), bits);
     // Both on the scale 2^common.
     const long common = std::min<long>(a.scale, -bits);
-    mpz_class approx = wordsValue(a.words.data(), a.floating ? 4 : 2)
+    mpz_class approx = testing::fromWords(a.words.data(), a.floating ? 4 : 2)
                        << static_cast<mp_bitcnt_t>(a.scale - common);
     if (a.negative) approx = -approx;
     const mpz_class error = abs(approx - (exact << static_cast<mp_bitcnt_t>(-bits - common)));
-    const mpz_class bound = mpz_class(a.errorUnits)
+    const mpz_class bound = testing::fromWord(a.errorUnits)
                             << static_cast<mp_bitcnt_t>(a.scale + a.errorShift - common);
     ASSERT_TRUE(error <= bound) << "x " << hexText(x);
     worst = std::max(worst, mpz_get_d(error.get_mpz_t()) / mpz_get_d(bound.get_mpz_t()));

@@ -11,6 +11,7 @@
 #include "console/formatSingle.h"
 #include "console/formatSingleTables.h"
 #include "tests/reference/formatReference.h"
+#include "tests/support/gmpWords.h"
 
 namespace qroot::console {
 namespace {
@@ -152,9 +153,8 @@ TEST(FormatSingleTest, ScaledPowersOfTenAreExact) {
       mpq_mul_2exp(scaled, power, static_cast<mp_bitcnt_t>(-table.exponent));
     }
     mpz_cdiv_q(ceiling, mpq_numref(scaled), mpq_denref(scaled));
-    mpz_set_ui(entry, table.hi);
-    mpz_mul_2exp(entry, entry, 64);
-    mpz_add_ui(entry, entry, table.lo);
+    const std::uint64_t words[2] = {table.lo, table.hi};
+    mpz_set(entry, testing::fromWords(words, 2).get_mpz_t());
     EXPECT_EQ(mpz_cmp(entry, ceiling), 0) << "10^" << s;
     EXPECT_EQ(mpz_sizeinbase(entry, 2), 123u) << "10^" << s;
   }

@@ -13,8 +13,8 @@
 #include <random>
 #include <string>
 
-#include "console/scanNumber.h"
 #include "base/raiseError.h"
+#include "console/scanNumber.h"
 #include "tests/console/scanNumberHardware.h"
 
 namespace qroot::console {

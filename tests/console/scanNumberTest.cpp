@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "console/scanNumber.h"
 #include "base/raiseError.h"
+#include "console/scanNumber.h"
 
 namespace qroot::console {
 namespace {
@@ -293,8 +293,8 @@ TEST(ScanNumber, BlanksInsideDecimalNumbersChangeNothing) {
   std::mt19937_64 random(3);
   const std::string alphabet = "0000123456789....++--eEdD!#%&x";
   for (int i = 0; i < 200000; ++i) {
-    std::string plain(1 + random() % 24, '0');
-    for (char& c : plain) c = alphabet[random() % alphabet.size()];
+    std::string plain(static_cast<std::size_t>(1 + random() % 24), '0');
+    for (char& c : plain) c = alphabet[static_cast<std::size_t>(random() % alphabet.size())];
     if (plain[0] == '&') continue;  // a radix number, in which a blank ends the number
     std::string spaced;
     for (const char c : plain) spaced += std::string(1, c) + " \t\r\n"[random() % 4];
@@ -316,11 +316,12 @@ TEST(ScanNumber, AnyBytes) {
   std::mt19937_64 random(20261224);
   const std::string alphabet = "0123456789.+-EeDdHhOo&%!# \t\r\nABCFabcf,";
   for (int i = 0; i < 100000; ++i) {
-    std::string line(random() % 40, '\0');
+    std::string line(static_cast<std::size_t>(random() % 40), '\0');
     for (char& c : line) {
-      c = random() % 4 == 0 ? static_cast<char>(random() % 256) : alphabet[random() % alphabet.size()];
+      c = random() % 4 == 0 ? static_cast<char>(random() % 256)
+                            : alphabet[static_cast<std::size_t>(random() % alphabet.size())];
     }
-    const std::size_t start = random() % (line.size() + 2);
+    const std::size_t start = static_cast<std::size_t>(random() % (line.size() + 2));
     // An exact-size copy, so that a sanitizer sees any read past its end.
     const std::unique_ptr<char[]> exact(new char[line.size()]);
     std::copy(line.begin(), line.end(), exact.get());

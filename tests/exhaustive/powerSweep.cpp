@@ -23,56 +23,64 @@
 
 #include "arith/operations.h"
 #include "arith/power.h"
+#include "arith/primitives.h"
 #include "tests/exhaustive/sweep.h"
 #include "tests/reference/transcendentalReference.h"
 #include "tests/reference/transcendentalReferenceDetail.h"
+#include "tests/support/gmpWords.h"
 
 namespace qroot::exhaustive {
 namespace {
 
-__extension__ typedef unsigned __int128 U128;
+using arith::UInt128;
 
 constexpr long fixedBits = 189;  // 2 log2(m) < 2 is kept as an integer times 2^-189
 
-// A signed 256-bit value as magnitude (hi, lo) and sign.
+// A 256-bit magnitude as two 128-bit halves, on the wide-integer primitives.
 struct Wide {
-  U128 hi = 0, lo = 0;
+  UInt128 hi, lo;
 };
 
-int bitLength(const Wide& a) {
-  const auto length128 = [](U128 v) {
-    const std::uint64_t h = static_cast<std::uint64_t>(v >> 64), l = static_cast<std::uint64_t>(v);
-    return h != 0 ? 128 - __builtin_clzll(h) : (l != 0 ? 64 - __builtin_clzll(l) : 0);
-  };
-  return a.hi != 0 ? 128 + length128(a.hi) : length128(a.lo);
-}
+constexpr UInt128 one128{0, 1};
 
-Wide add(Wide a, U128 b) {
-  const U128 lo = a.lo + b;
-  return Wide{a.hi + (lo < a.lo ? 1 : 0), lo};
+int bitLength128(UInt128 v) {
+  return v.hi != 0 ? 128 - arith::countLeadingZeros64(v.hi) : 64 - arith::countLeadingZeros64(v.lo);
 }
-Wide subtract(Wide a, U128 b) {  // a >= b
-  return Wide{a.hi - (a.lo < b ? 1 : 0), a.lo - b};
+int bitLength(const Wide& a) { return a.hi != UInt128{} ? 128 + bitLength128(a.hi) : bitLength128(a.lo); }
+
+Wide addWide(Wide a, Wide b) {
+  const UInt128 lo = arith::add128(a.lo, b.lo);
+  return Wide{arith::add128(arith::add128(a.hi, b.hi), arith::lessThan128(lo, a.lo) ? one128 : UInt128{}),
+              lo};
 }
 Wide subtractWide(Wide a, Wide b) {  // a >= b
-  return Wide{a.hi - b.hi - (a.lo < b.lo ? 1 : 0), a.lo - b.lo};
+  const UInt128 borrow = arith::lessThan128(a.lo, b.lo) ? one128 : UInt128{};
+  return Wide{arith::subtract128(arith::subtract128(a.hi, b.hi), borrow), arith::subtract128(a.lo, b.lo)};
 }
-bool lessWide(Wide a, Wide b) { return a.hi < b.hi || (a.hi == b.hi && a.lo < b.lo); }
-// Bits [from, from + 64) of a, from >= 0.
+bool lessWide(Wide a, Wide b) {
+  return arith::lessThan128(a.hi, b.hi) || (a.hi == b.hi && arith::lessThan128(a.lo, b.lo));
+}
+// Bits [from, from + 64) of a, 0 <= from < 192.
 std::uint64_t bitsAt(const Wide& a, int from) {
-  if (from >= 128) return static_cast<std::uint64_t>(a.hi >> (from - 128));
-  if (from == 0) return static_cast<std::uint64_t>(a.lo);
-  return static_cast<std::uint64_t>((a.lo >> from) | (a.hi << (128 - from)));
+  if (from >= 128) return arith::shiftRight128(a.hi, from - 128).lo;
+  if (from == 0) return a.lo.lo;
+  return arith::shiftRight128(a.lo, from).lo | arith::shiftLeft128(a.hi, 128 - from).lo;
 }
-// The bits of a below position p.
+// The bits of v below position p, 0 <= p <= 128.
+UInt128 lowBits128(UInt128 v, int p) {
+  if (p >= 128) return v;
+  if (p >= 64) return UInt128{v.hi & ((std::uint64_t{1} << (p - 64)) - 1), v.lo};
+  return UInt128{0, v.lo & ((std::uint64_t{1} << p) - 1)};
+}
+// The bits of a below position p, 0 <= p <= 256.
 Wide lowBits(const Wide& a, int p) {
-  if (p >= 128) {
-    const U128 mask = p - 128 >= 128 ? ~U128{0} : ((U128{1} << (p - 128)) - 1);
-    return Wide{a.hi & mask, a.lo};
-  }
-  return Wide{0, a.lo & ((U128{1} << p) - 1)};
+  return p >= 128 ? Wide{lowBits128(a.hi, p - 128), a.lo} : Wide{UInt128{}, lowBits128(a.lo, p)};
 }
-Wide powerOfTwo(int p) { return p >= 128 ? Wide{U128{1} << (p - 128), 0} : Wide{0, U128{1} << p}; }
+// 2^p, 0 <= p < 256.
+Wide powerOfTwo(int p) {
+  return p >= 128 ? Wide{arith::shiftLeft128(one128, p - 128), UInt128{}}
+                  : Wide{UInt128{}, arith::shiftLeft128(one128, p)};
+}
 
 // t = S * 2^-189 rounded to 64 bits, S given with a sign and within `error`
 // units of the exact value; nothing when the bound straddles a half-unit or a
@@ -82,16 +90,16 @@ struct TValue {
   std::uint64_t significand;  // normalised
   int exponent;               // t = significand * 2^(exponent - 63)
 };
-bool roundT(bool negative, const Wide& s, U128 error, TValue& out) {
+bool roundT(bool negative, const Wide& s, std::uint64_t error, TValue& out) {
   const int length = bitLength(s);
   if (length < 66) return false;
-  const Wide top = powerOfTwo(length - 1);
-  if (lessWide(subtract(s, error), top) || bitLength(add(s, error)) != length) return false;
+  const Wide top = powerOfTwo(length - 1), errorWide{UInt128{}, UInt128{0, error}};
+  if (lessWide(subtractWide(s, errorWide), top) || bitLength(addWide(s, errorWide)) != length) return false;
   const int p = length - 64;
   const Wide rest = lowBits(s, p), half = powerOfTwo(p - 1);
   // |rest - half| must exceed the error.
   const Wide distance = lessWide(rest, half) ? subtractWide(half, rest) : subtractWide(rest, half);
-  if (!lessWide(Wide{0, error}, distance)) return false;
+  if (!lessWide(errorWide, distance)) return false;
   std::uint64_t significand = bitsAt(s, p);
   int exponent = length - 1 - static_cast<int>(fixedBits);
   if (!lessWide(rest, half)) {
@@ -145,11 +153,11 @@ void sweepSignificand(std::uint32_t fraction, Shared& shared) {
   const std::uint64_t significand = (std::uint64_t{0x800000} | fraction) << 40;
   // A = 2 log2(m) * 2^189, within 2 units (the 256-bit value errs by less than 2^16 units of 2^-256).
   const mpz_class log2m = reference::detail::log2SignificandFixed(significand, 256);
-  mpz_class a = log2m >> (256 - fixedBits - 1);
-  U128 aWords[2] = {0, 0};
-  mpz_export(aWords, nullptr, -1, sizeof(U128), 0, 0, a.get_mpz_t());
-  const Wide twoLog2m{aWords[1], aWords[0]};
-  const U128 error = fraction == 0 ? 0 : 2;
+  const mpz_class a = log2m >> (256 - fixedBits - 1);
+  std::uint64_t aWords[4];
+  testing::toWords(a, aWords, 4);
+  const Wide twoLog2m{UInt128{aWords[3], aWords[2]}, UInt128{aWords[1], aWords[0]}};
+  const std::uint64_t error = fraction == 0 ? 0 : 2;
   std::vector<RForF> cache;
   std::uint64_t passed = 0, failed = 0, fallbacks = 0;
   // The exponents k of b = m * 2^k: the normal range, and the denormals that
@@ -164,13 +172,13 @@ void sweepSignificand(std::uint32_t fraction, Shared& shared) {
       bits = (0x800000u | fraction) >> (-126 - k);
     }
     // S = 2k * 2^189 + A, with its sign.
-    const Wide whole{static_cast<U128>(static_cast<std::uint64_t>(2 * (k < 0 ? -k : k))) << (fixedBits - 128),
-                     0};
+    const Wide whole{
+        arith::shiftLeft128(UInt128{0, static_cast<std::uint64_t>(2 * (k < 0 ? -k : k))}, fixedBits - 128),
+        UInt128{}};
     bool negative = k < 0;
     Wide s;
     if (!negative) {
-      s = Wide{whole.hi + twoLog2m.hi + ((whole.lo + twoLog2m.lo) < whole.lo ? 1 : 0),
-               whole.lo + twoLog2m.lo};
+      s = addWide(whole, twoLog2m);
     } else if (lessWide(twoLog2m, whole)) {
       s = subtractWide(whole, twoLog2m);
     } else {
@@ -199,18 +207,18 @@ void sweepSignificand(std::uint32_t fraction, Shared& shared) {
       n = static_cast<std::int64_t>(t.significand << -q);
       r = Extended::fromParts(false, Extended::exponentBias, Extended::integerBit);
     } else {
-      const U128 sig = t.significand;
-      U128 integer = q >= 128 ? 0 : sig >> q;
-      const U128 rest = q >= 128 ? sig : sig & ((U128{1} << q) - 1);
-      const U128 half = U128{1} << (q - 1);
-      const bool up = rest > half || (rest == half && (integer & 1) != 0);
-      if (up) ++integer;
-      const U128 fMagnitude = up ? (U128{1} << q) - rest : rest;
-      n = static_cast<std::int64_t>(integer);
-      if (fMagnitude == 0) {
+      const UInt128 sig{0, t.significand};
+      UInt128 integer = q >= 128 ? UInt128{} : arith::shiftRight128(sig, q);
+      const UInt128 rest = lowBits128(sig, q);
+      const UInt128 half = arith::shiftLeft128(one128, q - 1);
+      const bool up = arith::lessThan128(half, rest) || (rest == half && (integer.lo & 1) != 0);
+      if (up) integer = arith::add128(integer, one128);
+      const UInt128 fMagnitude = up ? arith::subtract128(arith::shiftLeft128(one128, q), rest) : rest;
+      n = static_cast<std::int64_t>(integer.lo);
+      if (fMagnitude == UInt128{}) {
         r = Extended::fromParts(false, Extended::exponentBias, Extended::integerBit);
       } else {
-        const std::uint64_t fm = static_cast<std::uint64_t>(fMagnitude);
+        const std::uint64_t fm = fMagnitude.lo;
         const int shift = __builtin_clzll(fm);
         const Extended fAbs = Extended::fromParts(
             false, static_cast<std::uint16_t>(Extended::exponentBias + 63 - shift - q), fm << shift);

@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "console/scanNumber.h"
 #include "base/raiseError.h"
+#include "console/scanNumber.h"
 #include "tests/console/scanNumberHardware.h"
 #include "tests/fuzz/fuzzCheck.h"
 

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "platform/cp866Glyphs.h"
+#include "tests/support/iconvCharsets.h"
 
 namespace qroot::platform {
 namespace {
@@ -26,6 +27,7 @@ char32_t throughIconv(unsigned char byte) {
 }
 
 TEST(Cp866Glyphs, TheUpperHalfIsWhatTheSystemsTablesGive) {
+  if (!testing::iconvConverts("CP866")) GTEST_SKIP() << testing::iconvLacks("CP866");
   for (unsigned byte = 0x80; byte <= 0xFF; ++byte) {
     EXPECT_EQ(static_cast<std::uint32_t>(cp866Glyphs[byte]),
               static_cast<std::uint32_t>(throughIconv(static_cast<unsigned char>(byte))))

@@ -24,6 +24,7 @@ extern "C" {
 #include "platform/Terminfo.h"
 #include "platform/cp866Glyphs.h"
 #include "tests/support/emulator.h"
+#include "tests/support/iconvCharsets.h"
 #include "tests/support/listedSequences.h"
 
 namespace qroot::platform {
@@ -586,6 +587,7 @@ class Koi8r : public DisplayOnEmulator {
 };
 
 TEST_F(Koi8r, TheNoRootMessageShowsInTheCharsetsLettersAndStandInsForTheRest) {
+  if (!testing::iconvConverts("KOI8-R")) GTEST_SKIP() << testing::iconvLacks("KOI8-R");
   write(noRootMessage);
   const std::string bytes = frame();
   // "Нет корней, т.к. D меньше нуля" in KOI8-R, in one run: each letter one cell.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/TypedCharacters.h"
+#include "tests/support/iconvCharsets.h"
 
 namespace qroot::platform {
 namespace {
@@ -33,7 +34,15 @@ TEST(TypedCharacters, ConvertFromUtf8AndFromAnEightBitCharset) {
       {"KOI8-R", "\xf1\xa3", {0x9F, 0xF1}},                 // Я ё
       {"ISO-8859-5", "\xcf", {0x9F}},                       // Я
   };
-  for (const Case& c : cases) EXPECT_EQ(convert(c.charset, c.bytes), c.cp866) << c.charset;
+  std::string lacking;
+  for (const Case& c : cases) {
+    if (c.charset != "UTF-8" && !testing::iconvConverts(c.charset)) {
+      lacking = c.charset;
+      continue;
+    }
+    EXPECT_EQ(convert(c.charset, c.bytes), c.cp866) << c.charset;
+  }
+  if (!lacking.empty()) GTEST_SKIP() << "the other cases ran; " << testing::iconvLacks(lacking);
 }
 
 }  // namespace

@@ -261,7 +261,12 @@ ProcessRun runQroot(const RunOptions& options) {
   for (const std::string& entry : options.environment) envp.push_back(const_cast<char*>(entry.c_str()));
   envp.push_back(nullptr);
   char binary[] = QROOT_BINARY;
+#ifdef QROOT_EMULATOR
+  char emulator[] = QROOT_EMULATOR;  // a foreign build's qroot runs under qemu, as its tests do
+  char* argv[] = {emulator, binary, nullptr};
+#else
   char* argv[] = {binary, nullptr};
+#endif
 
   ProcessRun run;
   const auto finishInput = [&] {
@@ -289,7 +294,7 @@ ProcessRun runQroot(const RunOptions& options) {
   if (options.stdoutKind == StandardOutput::BrokenPipe) ::close(outputPipe[0]);
 
   pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, binary, &actions, nullptr, argv, envp.data());
+  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv, envp.data());
   posix_spawn_file_actions_destroy(&actions);
   ::close(outputPipe[1]);
   if (inputPipe[0] >= 0) ::close(inputPipe[0]);

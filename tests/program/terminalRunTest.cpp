@@ -25,7 +25,9 @@
 #include <string>
 #include <vector>
 
+#include "arith/ArithmeticUnit.h"
 #include "tests/support/emulator.h"
+#include "tests/support/iconvCharsets.h"
 #include "tests/support/listedSequences.h"
 
 namespace qroot::testing {
@@ -327,9 +329,12 @@ TEST_F(QrootOnTerminal, ShowsTheNoRootMessageInCyrillic) {
 }
 
 TEST_F(QrootOnTerminal, ReportsAnErrorAndWaitsForAKey) {
+  // 0/0 in x = -b / (a*2): at the check point after the store, or at the divide.
+  const bool hardware = arith::chooseFaultDelivery(false) == arith::FaultDelivery::Hardware;
+  const std::string location = hardware ? "0C5E:0150" : "0C5E:0146";
   start();
   type("0\r0\r5\r");  // typed ahead, before the program has switched the terminal's modes
-  EXPECT_TRUE(showsRow(7, "Overflow in module QROOT    at address 0C5E:0150"));
+  EXPECT_TRUE(showsRow(7, "Overflow in module QROOT    at address " + location));
   EXPECT_TRUE(showsRow(9, "Hit any key to return to system"));
   typeUntilTheEnd("x");
   EXPECT_EQ(exitCode(), 0);
@@ -435,6 +440,7 @@ TEST_F(QrootOnTerminal, ShowsTheNoRootMessageInAKoi8Locale) {
   const std::string make = "localedef -i ru_RU -f KOI8-R " + locales + "/ru_RU.KOI8-R >/dev/null 2>&1";
   if (std::system(("mkdir -p " + locales + " && " + make).c_str()) != 0)
     GTEST_SKIP() << "localedef cannot make ru_RU.KOI8-R";
+  if (!testing::iconvConverts("KOI8-R")) GTEST_SKIP() << testing::iconvLacks("KOI8-R");
   start({"LOCPATH=" + locales, "LC_ALL=ru_RU.KOI8-R"});
   type("1\r1\r1\r");
   EXPECT_EQ(exitCode(), 0);

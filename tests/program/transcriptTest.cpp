@@ -7,20 +7,28 @@
 //   input:   the bytes of standard input
 //   output:  the bytes expected on standard output ("output+:" continues it)
 //   exit:    the exit code expected (default 0)
+//   software: for a case that ends in an arithmetic fault, the location that
+//            the report names with software fault delivery, where the output
+//            holds the hardware delivery's; the case then runs as it stands,
+//            expecting the location of the delivery that the program chooses
+//            on this machine, and once more with NO87 set
 // Bytes are written with the escapes \r \n \t \\ \xHH, and \{N:text} for N
 // copies of text. Lines beginning with # are comments.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 
+#include "arith/ArithmeticUnit.h"
 #include "tests/program/runQroot.h"
 
 #ifndef QROOT_TRANSCRIPTS
 #error "QROOT_TRANSCRIPTS names the folder of the case files"
 #endif
+// QROOT_MORE_TRANSCRIPTS, where defined, names a further folder of them.
 
 namespace qroot::testing {
 namespace {
@@ -31,7 +39,15 @@ struct TranscriptCase {
   std::string input;
   std::string output;
   int exitCode = 0;
+  std::string softwareLocation;
 };
+
+constexpr std::string_view atAddress = " at address ";
+
+bool setsNo87(const TranscriptCase& c) {
+  return std::any_of(c.environment.begin(), c.environment.end(),
+                     [](const std::string& entry) { return entry.starts_with("NO87="); });
+}
 
 std::string unescape(const std::string& text) {
   std::string bytes;
@@ -67,8 +83,15 @@ std::string unescape(const std::string& text) {
 std::vector<TranscriptCase> loadCases() {
   std::vector<TranscriptCase> cases;
   std::vector<std::filesystem::path> files;
-  for (const auto& entry : std::filesystem::directory_iterator(QROOT_TRANSCRIPTS)) {
-    if (entry.path().extension() == ".txt") files.push_back(entry.path());
+#ifdef QROOT_MORE_TRANSCRIPTS
+  const char* const folders[] = {QROOT_TRANSCRIPTS, QROOT_MORE_TRANSCRIPTS};
+#else
+  const char* const folders[] = {QROOT_TRANSCRIPTS};
+#endif
+  for (const char* folder : folders) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      if (entry.path().extension() == ".txt") files.push_back(entry.path());
+    }
   }
   std::sort(files.begin(), files.end());
   for (const auto& file : files) {
@@ -78,6 +101,14 @@ std::vector<TranscriptCase> loadCases() {
     bool open = false;
     auto close = [&] {
       if (open) cases.push_back(current);
+      if (open && !current.softwareLocation.empty()) {
+        if (setsNo87(current) || current.output.rfind(atAddress) == std::string::npos)
+          throw std::runtime_error("software: needs a fault report without NO87: " + current.name);
+        TranscriptCase underNo87 = current;
+        underNo87.name += " with NO87";
+        underNo87.environment.emplace_back("NO87=");
+        cases.push_back(underNo87);
+      }
       current = TranscriptCase{};
       open = false;
     };
@@ -103,6 +134,8 @@ std::vector<TranscriptCase> loadCases() {
         current.output += unescape(value);
       else if (field == "exit")
         current.exitCode = std::stoi(value);
+      else if (field == "software")
+        current.softwareLocation = value;
       else
         throw std::runtime_error("unknown field: " + field);
     }
@@ -127,6 +160,16 @@ std::string visible(const std::string& bytes) {
   return out.str();
 }
 
+// The expected bytes under the fault delivery that the run uses, chosen as the
+// program chooses it: software with NO87 or where there is no x87 unit.
+std::string expectedOutput(const TranscriptCase& c) {
+  if (c.softwareLocation.empty() || arith::chooseFaultDelivery(setsNo87(c)) == arith::FaultDelivery::Hardware)
+    return c.output;
+  std::string output = c.output;
+  const std::size_t location = output.rfind(atAddress) + atAddress.size();
+  return output.replace(location, c.softwareLocation.size(), c.softwareLocation);
+}
+
 void PrintTo(const TranscriptCase& c, std::ostream* out) { *out << c.name; }
 
 class Transcript : public ::testing::TestWithParam<TranscriptCase> {};
@@ -137,7 +180,7 @@ TEST_P(Transcript, WritesExactlyTheExpectedBytes) {
   options.input = c.input;
   options.environment = c.environment;
   const ProcessRun run = runQroot(options);
-  EXPECT_EQ(visible(run.output), visible(c.output));
+  EXPECT_EQ(visible(run.output), visible(expectedOutput(c)));
   EXPECT_EQ(run.exitCode, c.exitCode);
 }
 
