@@ -9,7 +9,7 @@
 #include <limits>
 
 #include "arith/operations.h"
-#include "tests/arith/extendedText.h"
+#include "tests/support/hexText.h"
 
 namespace qroot::arith {
 namespace {
@@ -91,8 +91,8 @@ TEST(ExtendedStore, SingleThresholdsOverflowGradualUnderflowAndSpecials) {
     ExceptionFlags flags = 0;
     const Single result = storeSingle(c.value, flags);
     EXPECT_TRUE(result.bits == c.bits && flags == c.flags)
-        << c.what << " (" << hexText(c.value) << "): expected " << hexText(c.bits, 8) << " ["
-        << flagsText(c.flags) << "], got " << hexText(result.bits, 8) << " [" << flagsText(flags) << "]";
+        << c.what << " (" << hexText(c.value) << "): expected " << hexText(Single{c.bits}) << " ["
+        << flagsText(c.flags) << "], got " << hexText(result) << " [" << flagsText(flags) << "]";
   }
 }
 

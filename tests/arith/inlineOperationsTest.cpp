@@ -10,7 +10,8 @@
 #include "arith/inlineOperations.h"
 #include "arith/operations.h"
 #include "tests/arith/extendedCases.h"
-#include "tests/arith/extendedText.h"
+#include "tests/support/disagreements.h"
+#include "tests/support/hexText.h"
 
 namespace qroot::arith {
 namespace {
@@ -19,37 +20,34 @@ constexpr int operandCount = 400000;
 
 TEST(InlineOperations, AgreeWithTheOperationsOnEveryKindOfOperand) {
   cases::OperandGenerator generator(0x1A11E);
-  int failures = 0;
-  for (int i = 0; i < operandCount && failures < 20; ++i) {
+  testing::Disagreements multiplies("multiply", "the operation");
+  testing::Disagreements storesAndLoads("stores and load", "the operations");
+  for (int i = 0; i < operandCount; ++i) {
     const Extended a = generator.any(), b = generator.near(a);
     ExceptionFlags expectedFlags = 0, flags = 0;
     const Extended product = multiply(a, b, expectedFlags), inlineProduct = multiplyInline(a, b, flags);
-    if (!(product == inlineProduct && flags == expectedFlags)) {
-      ++failures;
-      ADD_FAILURE() << "multiply " << hexText(a) << " * " << hexText(b) << ": " << hexText(product) << " ["
-                    << flagsText(expectedFlags) << "], inline " << hexText(inlineProduct) << " ["
-                    << flagsText(flags) << "]";
-    }
+    multiplies.check(product == inlineProduct && flags == expectedFlags, [&] {
+      return hexText(a) + " * " + hexText(b) + ": " + hexText(product) + " [" + flagsText(expectedFlags) +
+             "], inline " + hexText(inlineProduct) + " [" + flagsText(flags) + "]";
+    });
 
     expectedFlags = flags = 0;
     const std::uint64_t binary64 = storeBinary64(a, expectedFlags);
     const std::uint64_t inlineBinary64 = storeBinary64Inline(a, flags);
     const Single single = storeSingle(loadBinary64(binary64, expectedFlags), expectedFlags);
     const Single inlineSingle = storeSingleInline(loadBinary64Inline(inlineBinary64, flags), flags);
-    if (!(binary64 == inlineBinary64 && single == inlineSingle && flags == expectedFlags)) {
-      ++failures;
-      ADD_FAILURE() << "stores and load of " << hexText(a) << ": " << hexText(binary64, 16) << ", "
-                    << hexText(single.bits, 8) << " [" << flagsText(expectedFlags) << "], inline "
-                    << hexText(inlineBinary64, 16) << ", " << hexText(inlineSingle.bits, 8) << " ["
-                    << flagsText(flags) << "]";
-    }
+    storesAndLoads.check(binary64 == inlineBinary64 && single == inlineSingle && flags == expectedFlags, [&] {
+      return "of " + hexText(a) + ": " + hexText(binary64, 16) + ", " + hexText(single) + " [" +
+             flagsText(expectedFlags) + "], inline " + hexText(inlineBinary64, 16) + ", " +
+             hexText(inlineSingle) + " [" + flagsText(flags) + "]";
+    });
   }
 }
 
 TEST(InlineOperations, SingleThroughBinary64NearTheSingleHalfWayPoint) {
   cases::OperandGenerator generator(0x5E7);
-  int failures = 0;
-  for (int i = 0; i < operandCount && failures < 20; ++i) {
+  testing::Disagreements disagreements("Single through binary64", "the operations");
+  for (int i = 0; i < operandCount; ++i) {
     Extended value = generator.any();
     if (i % 2 == 0) {
       // Bits 38..11 all zeros or all ones, bit 39 and bits 10..0 at random, in
@@ -65,11 +63,10 @@ TEST(InlineOperations, SingleThroughBinary64NearTheSingleHalfWayPoint) {
     const Single expected =
         storeSingle(loadBinary64(storeBinary64(value, expectedFlags), expectedFlags), expectedFlags);
     const Single actual = storeSingleThroughBinary64Inline(value, flags);
-    if (!(expected == actual && flags == expectedFlags)) {
-      ++failures;
-      ADD_FAILURE() << hexText(value) << ": " << hexText(expected.bits, 8) << " [" << flagsText(expectedFlags)
-                    << "], inline " << hexText(actual.bits, 8) << " [" << flagsText(flags) << "]";
-    }
+    disagreements.check(expected == actual && flags == expectedFlags, [&] {
+      return "of " + hexText(value) + ": " + hexText(expected) + " [" + flagsText(expectedFlags) +
+             "], inline " + hexText(actual) + " [" + flagsText(flags) + "]";
+    });
   }
 }
 

@@ -5,11 +5,13 @@
 
 #include <bit>
 #include <cstdint>
+#include <string>
 
 #include "arith/operations.h"
 #include "arith/power.h"
-#include "tests/arith/extendedText.h"
 #include "tests/reference/transcendentalReference.h"
+#include "tests/support/disagreements.h"
+#include "tests/support/hexText.h"
 
 namespace qroot::arith {
 namespace {
@@ -216,6 +218,7 @@ TEST(Power, SquaresOfAStridedSampleOfSingles) {
   // Every 7177th bit pattern (an odd stride, so all exponents and low bits
   // occur), finite ones only: b^2 against the step-by-step reference.
   const Extended exponent = two;
+  testing::Disagreements disagreements("square", "the step-by-step reference");
   int checked = 0;
   for (std::uint64_t bits = 0; bits < (std::uint64_t{1} << 32); bits += 7177) {
     const Single b{static_cast<std::uint32_t>(bits)};
@@ -224,14 +227,16 @@ TEST(Power, SquaresOfAStridedSampleOfSingles) {
     const Extended base = loadSingle(b, flags);
     const PowerOutcome o = powerCore(base, exponent, flags);
     if (base.isZero()) {
-      EXPECT_EQ(o.value, positiveZero);
+      disagreements.check(o.value == positiveZero,
+                          [&] { return "of " + hexText(b) + ": expected +0, got " + hexText(o.value); });
       continue;
     }
     const reference::PowerSteps expected = reference::powerReference(base, exponent);
-    ASSERT_TRUE(expected.decided) << hexText(b.bits, 8);
-    ASSERT_EQ(o.value, expected.result) << "b = " << hexText(b.bits, 8) << ": expected "
-                                        << hexText(expected.result) << ", got " << hexText(o.value);
-    EXPECT_EQ(o.condition, C::None);
+    ASSERT_TRUE(expected.decided) << hexText(b);
+    disagreements.check(o.value == expected.result && o.condition == C::None, [&] {
+      return "of " + hexText(b) + ": expected " + hexText(expected.result) + ", got " + hexText(o.value) +
+             " with condition " + std::to_string(static_cast<int>(o.condition));
+    });
     ++checked;
   }
   EXPECT_GT(checked, 590000);

@@ -1,7 +1,6 @@
 // The wide-integer primitives against exact big-integer arithmetic (GMP), on
 // edge and random operands. Built with QROOT_PORTABLE_WIDE this checks the
 // portable 32-bit-digit code; otherwise the compiler's 128-bit arithmetic.
-#include <gmp.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,34 +8,24 @@
 #include <vector>
 
 #include "arith/primitives.h"
-#include "tests/arith/extendedText.h"
 #include "tests/support/gmpWords.h"
+#include "tests/support/hexText.h"
 
 namespace qroot::arith {
 namespace {
 
-// A 128-bit value as a GMP integer, and back (the low 128 bits).
-class Big {
- public:
-  Big() { mpz_init(value_); }
-  explicit Big(UInt128 a) : Big() {
-    const std::uint64_t words[2] = {a.lo, a.hi};
-    mpz_set(value_, testing::fromWords(words, 2).get_mpz_t());
-  }
-  ~Big() { mpz_clear(value_); }
-  Big(const Big&) = delete;
-  Big& operator=(const Big&) = delete;
+// A 128-bit value as a big integer, and the low 128 bits of one (of its two's
+// complement, when negative).
+mpz_class big(UInt128 a) {
+  const std::uint64_t words[2] = {a.lo, a.hi};
+  return testing::fromWords(words, 2);
+}
 
-  mpz_t& get() { return value_; }
-  UInt128 low128() {
-    std::uint64_t words[2];
-    testing::toWords(mpz_class(value_), words, 2);
-    return UInt128{words[1], words[0]};
-  }
-
- private:
-  mpz_t value_;
-};
+UInt128 low128(const mpz_class& value) {
+  std::uint64_t words[2];
+  testing::toWords(value, words, 2);
+  return UInt128{words[1], words[0]};
+}
 
 std::string text(UInt128 a) { return hexText(a.hi, 16) + ":" + hexText(a.lo, 16); }
 
@@ -62,19 +51,13 @@ TEST(Primitives, MultiplyAddSubtractAgainstBigIntegers) {
   const std::vector<std::uint64_t> words = testWords();
   for (const std::uint64_t a : words) {
     for (const std::uint64_t b : words) {
-      Big expected;
-      mpz_mul(expected.get(), Big(UInt128{0, a}).get(), Big(UInt128{0, b}).get());
-      EXPECT_EQ(multiply64To128(a, b), expected.low128()) << hexText(a, 16) << " * " << hexText(b, 16);
+      const mpz_class product = testing::fromWord(a) * testing::fromWord(b);
+      EXPECT_EQ(multiply64To128(a, b), low128(product)) << hexText(a, 16) << " * " << hexText(b, 16);
 
       const UInt128 x{a, b}, y{b, a};
-      Big sum(x), other(y);
-      mpz_add(sum.get(), sum.get(), other.get());
-      EXPECT_EQ(add128(x, y), sum.low128()) << text(x) << " + " << text(y);
-      Big difference(x);
-      mpz_sub(difference.get(), difference.get(), other.get());
-      mpz_fdiv_r_2exp(difference.get(), difference.get(), 128);
-      EXPECT_EQ(subtract128(x, y), difference.low128()) << text(x) << " - " << text(y);
-      EXPECT_EQ(lessThan128(x, y), mpz_cmp(Big(x).get(), other.get()) < 0) << text(x) << " < " << text(y);
+      EXPECT_EQ(add128(x, y), low128(big(x) + big(y))) << text(x) << " + " << text(y);
+      EXPECT_EQ(subtract128(x, y), low128(big(x) - big(y))) << text(x) << " - " << text(y);
+      EXPECT_EQ(lessThan128(x, y), big(x) < big(y)) << text(x) << " < " << text(y);
     }
   }
 }
@@ -89,11 +72,12 @@ TEST(Primitives, DivideAgainstBigIntegers) {
         {divisor - 1, ~std::uint64_t{0}}, {0, 0}, {0, divisor}, {divisor - 1, 0}};
     for (int i = 0; i < 50; ++i) numerators.push_back(UInt128{random() % divisor, random()});
     for (const UInt128 n : numerators) {
-      Big quotient(n), remainder;
-      mpz_fdiv_qr(quotient.get(), remainder.get(), quotient.get(), Big(UInt128{0, divisor}).get());
+      const mpz_class numerator = big(n), bigDivisor = testing::fromWord(divisor);
       const QuotientRemainder64 qr = divide128By64(n, divisor);
-      EXPECT_EQ(qr.quotient, quotient.low128().lo) << text(n) << " / " << hexText(divisor, 16);
-      EXPECT_EQ(qr.remainder, remainder.low128().lo) << text(n) << " % " << hexText(divisor, 16);
+      EXPECT_EQ(qr.quotient, testing::lowWord(numerator / bigDivisor))
+          << text(n) << " / " << hexText(divisor, 16);
+      EXPECT_EQ(qr.remainder, testing::lowWord(numerator % bigDivisor))
+          << text(n) << " % " << hexText(divisor, 16);
     }
   }
 }

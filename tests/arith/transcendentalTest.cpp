@@ -12,10 +12,10 @@
 
 #include "arith/operations.h"
 #include "arith/transcendental.h"
-#include "tests/arith/extendedText.h"
 #include "tests/reference/transcendentalReference.h"
 #include "tests/reference/transcendentalReferenceDetail.h"
 #include "tests/support/gmpWords.h"
+#include "tests/support/hexText.h"
 #include "tests/x87/x87.h"
 
 namespace qroot::arith {

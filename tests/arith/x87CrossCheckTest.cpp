@@ -15,7 +15,8 @@
 #include "arith/operations.h"
 #include "arith/primitives.h"
 #include "tests/arith/extendedCases.h"
-#include "tests/arith/extendedText.h"
+#include "tests/support/disagreements.h"
+#include "tests/support/hexText.h"
 #include "tests/x87/x87.h"
 
 namespace qroot::arith {
@@ -28,26 +29,7 @@ long randomCases() {
   return text != nullptr ? std::atol(text) : 400000;
 }
 
-// Counts the disagreements and describes the first few.
-class Disagreements {
- public:
-  explicit Disagreements(const char* operation) : operation_(operation) {}
-  ~Disagreements() {
-    EXPECT_EQ(count_, 0) << count_ << " of " << cases_ << " " << operation_ << " cases differ from the x87";
-  }
-  // `describe` makes the text of a disagreement, only when there is one.
-  template <typename Describe>
-  void check(bool agree, Describe describe) {
-    ++cases_;
-    if (agree) return;
-    if (++count_ <= 10) ADD_FAILURE() << operation_ << " " << describe();
-  }
-
- private:
-  const char* operation_;
-  long count_ = 0;
-  long cases_ = 0;
-};
+using testing::Disagreements;
 
 std::string outcome(const char* side, const std::string& value, ExceptionFlags flags) {
   return std::string(side) + " " + value + " [" + flagsText(flags) + "]";
@@ -57,7 +39,7 @@ using Binary = Extended (*)(Extended, Extended, ExceptionFlags&);
 using HardwareBinary = x87::Result<Extended> (*)(Extended, Extended, std::uint16_t);
 
 void crossCheckBinary(const char* name, Binary software, HardwareBinary hardware, std::uint64_t seed) {
-  Disagreements disagreements(name);
+  Disagreements disagreements(name, "the x87");
   const auto one = [&](Extended a, Extended b) {
     ExceptionFlags flags = 0;
     const Extended mine = software(a, b, flags);
@@ -91,7 +73,7 @@ using HardwareUnary = x87::Result<Extended> (*)(Extended, std::uint16_t);
 void crossCheckUnary(const char* name, Unary software, HardwareUnary hardware, std::uint64_t seed,
                      ExceptionFlags qualifier = 0, bool (*qualifies)(Extended) = nullptr,
                      const std::vector<Extended>& extra = {}) {
-  Disagreements disagreements(name);
+  Disagreements disagreements(name, "the x87");
   const auto one = [&](Extended a) {
     ExceptionFlags flags = 0;
     const Extended mine = software(a, flags);
@@ -144,7 +126,7 @@ TEST(X87CrossCheck, SquareRoot) {
 }
 
 TEST(X87CrossCheck, Compare) {
-  Disagreements disagreements("compare");
+  Disagreements disagreements("compare", "the x87");
   const auto one = [&](Extended a, Extended b) {
     ExceptionFlags flags = 0;
     const Relation mine = compare(a, b, flags);
@@ -177,7 +159,7 @@ Extended extendedInteger(std::int32_t n) {
 }
 
 TEST(X87CrossCheck, ScaleByPowerOfTwo) {
-  Disagreements disagreements("scaleByPowerOfTwo");
+  Disagreements disagreements("scaleByPowerOfTwo", "the x87");
   cases::OperandGenerator generator(9);
   for (long i = randomCases(); i > 0; --i) {
     const Extended a = generator.any();
@@ -196,15 +178,15 @@ TEST(X87CrossCheck, ScaleByPowerOfTwo) {
 }
 
 TEST(X87CrossCheck, Stores) {
-  Disagreements singles("storeSingle");
-  Disagreements doubles("storeBinary64");
+  Disagreements singles("storeSingle", "the x87");
+  Disagreements doubles("storeBinary64", "the x87");
   const auto one = [&](Extended a) {
     ExceptionFlags flags = 0;
     const Single mine = storeSingle(a, flags);
     const x87::Result<Single> theirs = x87::fstSingle(a);
     singles.check(mine == theirs.value && flags == theirs.flags, [&] {
-      return hexText(a) + ": " + outcome("ours", hexText(mine.bits, 8), flags) + ", " +
-             outcome("x87", hexText(theirs.value.bits, 8), theirs.flags);
+      return hexText(a) + ": " + outcome("ours", hexText(mine), flags) + ", " +
+             outcome("x87", hexText(theirs.value), theirs.flags);
     });
     flags = 0;
     const std::uint64_t mine64 = storeBinary64(a, flags);
@@ -230,8 +212,8 @@ TEST(X87CrossCheck, Stores) {
 }
 
 TEST(X87CrossCheck, Loads) {
-  Disagreements singles("loadSingle");
-  Disagreements doubles("loadBinary64");
+  Disagreements singles("loadSingle", "the x87");
+  Disagreements doubles("loadBinary64", "the x87");
   cases::OperandGenerator generator(11);
   for (long i = randomCases(); i > 0; --i) {
     std::uint64_t bits = generator.bits();
@@ -246,7 +228,7 @@ TEST(X87CrossCheck, Loads) {
     const Extended mine = loadSingle(single, flags);
     const x87::Result<Extended> theirs = x87::fldSingle(single);
     singles.check(mine == theirs.value && flags == theirs.flags, [&] {
-      return hexText(single.bits, 8) + ": " + outcome("ours", hexText(mine), flags) + ", " +
+      return hexText(single) + ": " + outcome("ours", hexText(mine), flags) + ", " +
              outcome("x87", hexText(theirs.value), theirs.flags);
     });
     const std::uint64_t binary64 =

@@ -1,17 +1,17 @@
 // formatSingle: the printed forms of the number table, infinities and NaNs, the
 // carry and tie corners, its constant tables recomputed exactly, and a strided
 // sample of all bit patterns against the exact-expansion reference.
-#include <gmp.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 #include "console/formatSingle.h"
 #include "console/formatSingleTables.h"
 #include "tests/reference/formatReference.h"
+#include "tests/support/disagreements.h"
 #include "tests/support/gmpWords.h"
+#include "tests/support/hexText.h"
 
 namespace qroot::console {
 namespace {
@@ -21,16 +21,12 @@ struct Case {
   const char* text;  // sign position and body
 };
 
-std::string hex(std::uint32_t bits) {
-  char buffer[11];
-  std::snprintf(buffer, sizeof buffer, "0x%08X", bits);
-  return buffer;
-}
+using arith::hexText;
 
 std::string format(std::uint32_t bits) { return std::string(formatSingle(Single{bits}).view()); }
 
 void expectTexts(const Case* begin, const Case* end) {
-  for (const Case* c = begin; c != end; ++c) EXPECT_EQ(format(c->bits), c->text) << hex(c->bits);
+  for (const Case* c = begin; c != end; ++c) EXPECT_EQ(format(c->bits), c->text) << hexText(Single{c->bits});
 }
 
 // Each value is the Single nearest to the decimal shown, or the exact value named.
@@ -119,73 +115,61 @@ TEST(FormatSingleTest, DecadeBoundariesMatchReference) {
   for (const std::uint32_t start : formatTables::decadeStarts) {
     for (std::uint32_t bits = start - 2; bits <= start + 2 && bits < 0x7F800000u; ++bits) {
       for (const std::uint32_t sign : {0u, 0x80000000u}) {
-        EXPECT_EQ(format(bits | sign), reference::formatSingleReference(bits | sign)) << hex(bits | sign);
+        EXPECT_EQ(format(bits | sign), reference::formatSingleReference(bits | sign))
+            << hexText(Single{bits | sign});
       }
     }
   }
 }
 
+// 10^k, exactly.
+mpq_class powerOfTen(int k) {
+  mpz_class power;
+  mpz_ui_pow_ui(power.get_mpz_t(), 10, static_cast<unsigned long>(k < 0 ? -k : k));
+  return k < 0 ? mpq_class(mpz_class(1), power) : mpq_class(power);
+}
+
+// q * 2^n, exactly.
+mpq_class scaled(const mpq_class& q, long n) {
+  return n >= 0 ? mpq_class(q << static_cast<mp_bitcnt_t>(n)) : mpq_class(q >> static_cast<mp_bitcnt_t>(-n));
+}
+
 // Every entry is ceil(10^s / 2^exponent) with exponent = floor(log2 10^s) - 122.
 TEST(FormatSingleTest, ScaledPowersOfTenAreExact) {
-  mpq_t power, scaled;
-  mpz_t ceiling, entry;
-  mpq_inits(power, scaled, nullptr);
-  mpz_inits(ceiling, entry, nullptr);
   for (int s = formatTables::firstScale; s <= formatTables::lastScale; ++s) {
     const auto& table =
         formatTables::scaledPowersOfTen[static_cast<std::size_t>(s - formatTables::firstScale)];
-    mpz_ui_pow_ui(mpq_numref(power), 10, static_cast<unsigned long>(s < 0 ? 0 : s));
-    mpz_ui_pow_ui(mpq_denref(power), 10, static_cast<unsigned long>(s < 0 ? -s : 0));
+    const mpq_class power = powerOfTen(s);
     // floor(log2 10^s): the bit-length difference, less one when 2^that exceeds 10^s.
-    long log2 = static_cast<long>(mpz_sizeinbase(mpq_numref(power), 2)) -
-                static_cast<long>(mpz_sizeinbase(mpq_denref(power), 2));
-    mpq_set_ui(scaled, 1, 1);
-    if (log2 >= 0) {
-      mpq_mul_2exp(scaled, scaled, static_cast<mp_bitcnt_t>(log2));
-    } else {
-      mpq_div_2exp(scaled, scaled, static_cast<mp_bitcnt_t>(-log2));
-    }
-    if (mpq_cmp(scaled, power) > 0) --log2;
+    long log2 = static_cast<long>(mpz_sizeinbase(power.get_num_mpz_t(), 2)) -
+                static_cast<long>(mpz_sizeinbase(power.get_den_mpz_t(), 2));
+    if (scaled(mpq_class(1), log2) > power) --log2;
     EXPECT_EQ(table.exponent, log2 - 122) << "10^" << s;
-    if (table.exponent >= 0) {
-      mpq_div_2exp(scaled, power, static_cast<mp_bitcnt_t>(table.exponent));
-    } else {
-      mpq_mul_2exp(scaled, power, static_cast<mp_bitcnt_t>(-table.exponent));
-    }
-    mpz_cdiv_q(ceiling, mpq_numref(scaled), mpq_denref(scaled));
+    const mpq_class quotient = scaled(power, -table.exponent);
+    mpz_class ceiling;
+    mpz_cdiv_q(ceiling.get_mpz_t(), quotient.get_num_mpz_t(), quotient.get_den_mpz_t());
     const std::uint64_t words[2] = {table.lo, table.hi};
-    mpz_set(entry, testing::fromWords(words, 2).get_mpz_t());
-    EXPECT_EQ(mpz_cmp(entry, ceiling), 0) << "10^" << s;
-    EXPECT_EQ(mpz_sizeinbase(entry, 2), 123u) << "10^" << s;
+    const mpz_class entry = testing::fromWords(words, 2);
+    EXPECT_EQ(entry.get_str(16), ceiling.get_str(16)) << "10^" << s;
+    EXPECT_EQ(mpz_sizeinbase(entry.get_mpz_t(), 2), 123u) << "10^" << s;
   }
-  mpq_clears(power, scaled, nullptr);
-  mpz_clears(ceiling, entry, nullptr);
 }
 
 // The exact value of a positive finite Single.
-void singleValue(mpq_t value, std::uint32_t bits) {
+mpq_class singleValue(std::uint32_t bits) {
   const std::uint32_t biased = bits >> 23, fraction = bits & 0x7FFFFFu;
-  mpq_set_ui(value, biased == 0 ? fraction : fraction | 0x800000u, 1);
-  const int exponent = biased == 0 ? -149 : static_cast<int>(biased) - 150;
-  if (exponent >= 0) {
-    mpq_mul_2exp(value, value, static_cast<mp_bitcnt_t>(exponent));
-  } else {
-    mpq_div_2exp(value, value, static_cast<mp_bitcnt_t>(-exponent));
-  }
+  const mpq_class significand(biased == 0 ? fraction : fraction | 0x800000u);
+  return scaled(significand, biased == 0 ? -149 : static_cast<long>(biased) - 150);
 }
 
 // Every entry is the first positive pattern whose value is at least 10^j.
 TEST(FormatSingleTest, DecadeStartsAreExact) {
-  mpq_t power, value;
-  mpq_inits(power, value, nullptr);
   for (int j = formatTables::firstDecade; j <= formatTables::lastDecade; ++j) {
-    mpz_ui_pow_ui(mpq_numref(power), 10, static_cast<unsigned long>(j < 0 ? 0 : j));
-    mpz_ui_pow_ui(mpq_denref(power), 10, static_cast<unsigned long>(j < 0 ? -j : 0));
+    const mpq_class power = powerOfTen(j);
     std::uint32_t low = 0, high = 0x7F800000u;  // infinity stands above every power
     while (low < high) {
       const std::uint32_t middle = low + (high - low) / 2;
-      singleValue(value, middle);
-      if (mpq_cmp(value, power) >= 0) {
+      if (singleValue(middle) >= power) {
         high = middle;
       } else {
         low = middle + 1;
@@ -194,22 +178,20 @@ TEST(FormatSingleTest, DecadeStartsAreExact) {
     EXPECT_EQ(formatTables::decadeStarts[static_cast<std::size_t>(j - formatTables::firstDecade)], low)
         << "10^" << j;
   }
-  mpq_clears(power, value, nullptr);
 }
 
 // Every 53rd of all 2^32 patterns against the reference (the stride is odd and
 // prime, so the sample meets every exponent and sign); the sweep checks the rest.
 TEST(FormatSingleTest, StridedSampleMatchesReference) {
   constexpr std::uint64_t stride = 53;
-  int failures = 0;
-  for (std::uint64_t bits = 0; bits < (std::uint64_t{1} << 32) && failures < 10; bits += stride) {
+  testing::Disagreements disagreements("formatSingle", "the reference");
+  for (std::uint64_t bits = 0; bits < (std::uint64_t{1} << 32); bits += stride) {
     const auto pattern = static_cast<std::uint32_t>(bits);
     const std::string expected = reference::formatSingleReference(pattern);
     const std::string actual = format(pattern);
-    if (actual != expected) {
-      ++failures;
-      ADD_FAILURE() << hex(pattern) << ": formatSingle \"" << actual << "\", reference \"" << expected << '"';
-    }
+    disagreements.check(actual == expected, [&] {
+      return "of " + hexText(Single{pattern}) + ": \"" + actual + "\", reference \"" + expected + '"';
+    });
   }
 }
 

@@ -1,7 +1,7 @@
 // The printed text of a Single from its exact decimal expansion.
 #include "tests/reference/formatReference.h"
 
-#include <gmp.h>
+#include <gmpxx.h>
 
 #include <array>
 #include <vector>
@@ -15,30 +15,19 @@ namespace {
 class PowersOfFive {
  public:
   PowersOfFive() {
-    for (unsigned k = 0; k < powers_.size(); ++k) {
-      mpz_init(powers_[k]);
-      mpz_ui_pow_ui(powers_[k], 5, k);
-    }
+    for (unsigned k = 0; k < powers_.size(); ++k) mpz_ui_pow_ui(powers_[k].get_mpz_t(), 5, k);
   }
-  ~PowersOfFive() {
-    for (auto& p : powers_) mpz_clear(p);
-  }
-  PowersOfFive(const PowersOfFive&) = delete;
-  PowersOfFive& operator=(const PowersOfFive&) = delete;
-  const mpz_t& operator[](unsigned k) const { return powers_[k]; }
+  const mpz_class& operator[](unsigned k) const { return powers_[k]; }
 
  private:
-  std::array<mpz_t, 150> powers_;
+  std::array<mpz_class, 150> powers_;
 };
 
 // Per-thread scratch, so that a sweep does not allocate for every value.
 struct Scratch {
-  mpz_t integer;
+  mpz_class integer;
   std::vector<char> digits = std::vector<char>(200);
-  Scratch() { mpz_init2(integer, 512); }
-  ~Scratch() { mpz_clear(integer); }
-  Scratch(const Scratch&) = delete;
-  Scratch& operator=(const Scratch&) = delete;
+  Scratch() { mpz_realloc2(integer.get_mpz_t(), 512); }
 };
 
 // The exact decimal digits of the magnitude, without leading zeros, and the
@@ -51,13 +40,13 @@ std::string exactDigits(std::uint32_t bits, int& firstPower) {
   const int binaryExponent = biased == 0 ? -149 : static_cast<int>(biased) - 150;
   int decimalPlaces = 0;
   if (binaryExponent >= 0) {
-    mpz_set_ui(scratch.integer, significand);
-    mpz_mul_2exp(scratch.integer, scratch.integer, static_cast<mp_bitcnt_t>(binaryExponent));
+    scratch.integer = significand;
+    scratch.integer <<= static_cast<mp_bitcnt_t>(binaryExponent);
   } else {
     decimalPlaces = -binaryExponent;
-    mpz_mul_ui(scratch.integer, powersOfFive[static_cast<unsigned>(decimalPlaces)], significand);
+    scratch.integer = powersOfFive[static_cast<unsigned>(decimalPlaces)] * significand;
   }
-  mpz_get_str(scratch.digits.data(), 10, scratch.integer);
+  mpz_get_str(scratch.digits.data(), 10, scratch.integer.get_mpz_t());
   std::string digits(scratch.digits.data());
   firstPower = static_cast<int>(digits.size()) - 1 - decimalPlaces;
   return digits;

@@ -10,8 +10,8 @@
 #include "console/LineEditor.h"
 #include "runtime/Program.h"
 #include "solver/statementOperations.h"
-#include "tests/arith/extendedText.h"
 #include "tests/support/consoleFakes.h"
+#include "tests/support/hexText.h"
 #include "tests/support/raisedError.h"
 
 namespace qroot {
@@ -140,7 +140,7 @@ TEST_P(PowerInTheUnit, SolverDiscriminants) {
     const Extended p = power(fromFloat(c.b), fromFloat(2));
     const Extended q = (fromFloat(4) * fromFloat(c.a)) * fromFloat(c.c);
     const Single d = store(p - q);
-    EXPECT_EQ(d.bits, c.d) << "a " << c.a << ", b " << c.b << ", c " << c.c << ": D " << hexText(d.bits, 8);
+    EXPECT_EQ(d.bits, c.d) << "a " << c.a << ", b " << c.b << ", c " << c.c << ": D " << hexText(d);
   }
 }
 

@@ -1,4 +1,5 @@
-// Hex text of Extended values and flags, for the messages of failed checks.
+// Hex text of Extended and Single values and of flags, for the messages of
+// failed checks.
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -6,6 +7,7 @@
 
 #include "arith/ExceptionFlags.h"
 #include "arith/Extended.h"
+#include "arith/Single.h"
 
 namespace qroot::arith {
 
@@ -14,6 +16,13 @@ inline std::string hexText(Extended a) {
   char text[32];
   std::snprintf(text, sizeof text, "%04X:%016llX", static_cast<unsigned>(a.signExponent),
                 static_cast<unsigned long long>(a.significand));
+  return text;
+}
+
+// "BBBBBBBB": the bit pattern.
+inline std::string hexText(Single a) {
+  char text[12];
+  std::snprintf(text, sizeof text, "%08X", static_cast<unsigned>(a.bits));
   return text;
 }
 
