@@ -90,8 +90,9 @@ std::optional<Extended> roundApproximation(bool sign, const Words& words, std::i
     const int index = from >= 0 ? from / 64 : -1;
     const int shift = from - 64 * index;
     const std::uint64_t low = index >= 0 ? lo[static_cast<std::size_t>(index)] : 0;
-    const std::uint64_t high =
-        static_cast<std::size_t>(index + 1) <= count ? lo[static_cast<std::size_t>(index + 1)] : 0;
+    const int nextIndex = index + 1;  // 0 or more
+    const auto next = static_cast<std::size_t>(nextIndex);
+    const std::uint64_t high = next <= count ? lo[next] : 0;
     return shift == 0 ? low : (low >> shift) | (high << (64 - shift));
   };
   // The exact value is irrational: something always lies below the kept bits.

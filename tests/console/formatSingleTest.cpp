@@ -190,7 +190,11 @@ TEST(FormatSingleTest, StridedSampleMatchesReference) {
     const std::string expected = reference::formatSingleReference(pattern);
     const std::string actual = format(pattern);
     disagreements.check(actual == expected, [&] {
-      return "of " + hexText(Single{pattern}) + ": \"" + actual + "\", reference \"" + expected + '"';
+      std::string text = "of " + hexText(Single{pattern});
+      text += ": \"" + actual;
+      text += "\", reference \"" + expected;
+      text += '"';
+      return text;
     });
   }
 }
