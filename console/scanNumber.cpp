@@ -107,8 +107,8 @@ struct NumberScan {
     if (p < end && (*p == '+' || *p == '-')) minus = -static_cast<std::int64_t>(*p++ == '-');
   }
   // The digits, run by run; a blank after the sign or among the digits ends a
-  // run of none or some. Past 19 digits the sum may wrap, which the hold
-  // below mends.
+  // run of none or some. Past 19 digits the sum may wrap, which the taking
+  // again below mends.
   std::uint64_t digits = 0;
   for (;;) {
     for (; p < end && isDigit(*p); ++p) digits = digits * 10u + static_cast<unsigned>(*p - '0');
@@ -154,13 +154,14 @@ struct NumberScan {
       zeroRead = zeroRead || p != zerosFirst;
       if constexpr (decltype(afterPoint)::value) placeShift -= p - zerosFirst;
     }
+    // Every digit of the run goes into the significand (modulo 2^64). A run
+    // that passes the 18th significant digit, whose later digits are read
+    // but left out, takes the significand again from those that it keeps.
     const Byte* const first = p;
     const std::uint64_t before = significand;
     for (; p < end && isDigit(*p); ++p) significand = significand * 10u + static_cast<unsigned>(*p - '0');
     std::ptrdiff_t count = p - first;
     if (count > room) [[unlikely]] {
-      // The digits past the 18th significant one are read but left out: the
-      // significand is taken again from those of the run that it keeps.
       significand = before;
       for (const Byte* q = first; q < first + room; ++q)
         significand = significand * 10u + static_cast<unsigned>(*q - '0');
@@ -183,17 +184,19 @@ struct NumberScan {
     if (!isDecimalBlank(*p)) break;
     p = skipDecimalBlanks(p, end);
   }
-  while (pointRead) {
-    readRun(std::true_type{});
-    if (p == end) break;
-    if (*p == '.') {
-      // A second point ends the significand; it is part of the number only
-      // when no digit came before it.
-      if (!digitRead()) p = skipDecimalBlanks(p + 1, end);
-      break;
+  if (pointRead) {
+    for (;;) {
+      readRun(std::true_type{});
+      if (p == end) break;
+      if (*p == '.') {
+        // A second point ends the significand; it is part of the number
+        // only when no digit came before it.
+        if (!digitRead()) p = skipDecimalBlanks(p + 1, end);
+        break;
+      }
+      if (!isDecimalBlank(*p)) break;
+      p = skipDecimalBlanks(p, end);
     }
-    if (!isDecimalBlank(*p)) break;
-    p = skipDecimalBlanks(p, end);
   }
 
   const std::uint64_t m = significand * powersOfTen64[room];
