@@ -1,22 +1,23 @@
 // scanNumber: the syntax of a typed number and its exact conversion to a Single.
 //
-// A decimal number keeps its first 18 significant digits as an integer M, which
-// is scaled by powers of ten in Extended precision (one rounding per product),
-// rounded to binary64 and only then to the Single. A number with a radix prefix
-// (&H, &O, &) is read as a 16-bit or 32-bit integer. A type suffix (! # % &)
-// may follow either; % and & demand an integer literal.
+// A decimal number is read in one pass into a NumberScan: M, its first 18
+// significant digits padded with zeros to 18, the decimal exponent e, the
+// sign, the place where it stops and whether its type suffix fits. One scaling
+// step then turns M * 10^e into the value: M is scaled by powers of ten in
+// Extended precision (one rounding per product), rounded to binary64 and only
+// then to the Single. A number with a radix prefix (&H, &O, &) is read as a
+// 16-bit or 32-bit integer. A type suffix (! # % &) may follow either; % and &
+// demand an integer literal.
 #include "console/scanNumber.h"
 
 #include <algorithm>
-#include <bit>
+#include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <type_traits>
 
 #include "arith/ExceptionFlags.h"
 #include "arith/Extended.h"
 #include "arith/inlineOperations.h"
-#include "arith/operations.h"
 #include "arith/primitives.h"
 #include "base/raiseError.h"
 #include "console/powersOfTen.h"
@@ -25,11 +26,12 @@ namespace qroot::console {
 namespace {
 
 using arith::ExceptionFlags;
+using Byte = unsigned char;
 
 // M holds this many decimal digits; later digits are read but left out.
 constexpr int significandDigits = 18;
 // X, the value of the exponent digits, is held here once it would pass it.
-constexpr std::int32_t exponentDigitsLimit = 32767;
+constexpr std::int64_t exponentDigitsLimit = 32767;
 // The decimal exponent is limited to this range, which keeps every product of
 // the scaling inside the Extended range; beyond it the result would be 0 or an
 // overflow in any case.
@@ -60,281 +62,161 @@ constexpr std::uint64_t powersOfTen64[significandDigits + 1] = {
     1000000000000000000u,
 };
 
-constexpr unsigned char upperCase(unsigned char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - ('a' - 'A')) : c;
-}
-
+constexpr Byte upperCase(Byte c) { return c >= 'a' && c <= 'z' ? static_cast<Byte>(c - ('a' - 'A')) : c; }
+constexpr bool isDigit(Byte c) { return static_cast<unsigned>(c) - '0' < 10u; }
 // The blanks that a decimal number skips wherever they stand.
-constexpr bool isDecimalBlank(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+constexpr bool isDecimalBlank(Byte c) {
+  return c <= ' ' && (c == ' ' || c == '\t' || c == '\n' || c == '\r');
+}
+constexpr bool isExponentLetter(Byte c) { return c == 'E' || c == 'e' || c == 'D' || c == 'd'; }
+constexpr bool isTypeSuffix(Byte c) { return c == '!' || c == '#' || c == '%' || c == '&'; }
 
-constexpr bool isTypeSuffix(unsigned char c) { return c == '!' || c == '#' || c == '%' || c == '&'; }
-
-// The line as bytes; every read is checked against its end, which belongs to
-// no number.
-struct Line {
-  const char* bytes;
-  std::size_t size;
-
-  unsigned char at(std::size_t place) const { return static_cast<unsigned char>(bytes[place]); }
-  // The first place from `place` on that holds no decimal blank.
-  std::size_t skipDecimalBlanks(std::size_t place) const {
-    while (place < size && isDecimalBlank(at(place))) ++place;
-    return place;
-  }
-  // The eight bytes from `place` on, the first in the lowest byte; the places
-  // past the end of the line read as 0, which is no digit.
-  std::uint64_t wordAt(std::size_t place) const {
-    if (place >= size) return 0;
-    return load(place, std::min<std::size_t>(size - place, 8));
-  }
-
- private:
-  // The `count` bytes (0 to 8) from `place` on, all inside the line, the first
-  // in the lowest byte; shorter runs are read as two overlapping halves.
-  std::uint64_t load(std::size_t place, std::size_t count) const {
-    if (count == 8) return loadWhole<8>(place);
-    if (count >= 4) return loadWhole<4>(place) | (loadWhole<4>(place + count - 4) << (8 * (count - 4)));
-    if (count >= 2) return loadWhole<2>(place) | (loadWhole<2>(place + count - 2) << (8 * (count - 2)));
-    return count == 0 ? 0 : at(place);
-  }
-  template <std::size_t count>
-  std::uint64_t loadWhole(std::size_t place) const {
-    if constexpr (std::endian::native == std::endian::little) {
-      std::conditional_t<count == 8, std::uint64_t,
-                         std::conditional_t<count == 4, std::uint32_t, std::uint16_t>>
-          word = 0;
-      std::memcpy(&word, bytes + place, sizeof word);
-      return word;
-    } else {
-      std::uint64_t word = 0;
-      for (std::size_t i = count; i > 0; --i) word = (word << 8) | at(place + i - 1);
-      return word;
-    }
-  }
-};
-
-// How many of the bytes of a word, from the lowest up, are decimal digits
-// before the first that is not. Adding 0x46 sets the high bit of a byte above
-// '9', subtracting 0x30 that of one below '0' or from 0xB0 up, and a byte from
-// 0x80 has it set in the sum. A carry or borrow can only start at a byte that
-// is no digit, so the lowest such byte is always found.
-inline int digitRunLength(std::uint64_t word) {
-  const std::uint64_t noDigit =
-      ((word + 0x4646464646464646u) | (word - 0x3030303030303030u)) & 0x8080808080808080u;
-  return noDigit == 0 ? 8 : std::countr_zero(noDigit) / 8;
+// The first place from `p` on that holds no decimal blank. Every read here and
+// below is checked against `end`, which belongs to no number.
+const Byte* skipDecimalBlanks(const Byte* p, const Byte* end) {
+  while (p < end && isDecimalBlank(*p)) ++p;
+  return p;
 }
 
-// How many of the bytes of a word, from the lowest up, are "0".
-inline int zeroRunLength(std::uint64_t word) {
-  const std::uint64_t differs = word ^ 0x3030303030303030u;
-  return differs == 0 ? 8 : std::countr_zero(differs) / 8;
-}
-
-// The value of the lowest `count` bytes of a word (1 to 8), all digits, the
-// lowest the most significant: they are moved to the top, the rest becoming
-// leading zeros, and combined in pairs, quadruples and the whole, each step
-// one multiply on all lanes at once.
-constexpr std::uint64_t digitsValue(std::uint64_t word, int count) {
-  word = (word << (8 * (8 - count))) & 0x0F0F0F0F0F0F0F0Fu;
-  word = (word * 10u + (word >> 8)) & 0x00FF00FF00FF00FFu;
-  word = (word * 100u + (word >> 16)) & 0x0000FFFF0000FFFFu;
-  return (word * 10000u + (word >> 32)) & 0xFFFFFFFFu;
-}
-
-constexpr bool isDigit(unsigned char c) { return static_cast<unsigned>(c) - '0' < 10u; }
-
-// The state of a decimal number after it was read.
+// A decimal number as it was read: its value is M * 10^e.
 struct NumberScan {
-  bool negative = false;
-  bool pointRead = false;
-  bool exponentRead = false;
-  std::uint64_t significand = 0;  // the significant digits kept, at most 18
-  int keptDigits = 0;
-  std::int64_t digits = 0;  // every digit read
-  std::int64_t digitsBeforePoint = 0;
-  std::int64_t leadingZeros = 0;
-  std::int32_t exponentDigits = 0;  // X
-  bool exponentNegative = false;
+  std::uint64_t m;  // the first 18 significant digits, padded with zeros; 0 without a non-zero digit
+  std::int64_t e;   // the decimal exponent, before its limits
+  bool negative;
+  bool suffixFits;   // false for a % or & after a number that is no integer literal of its range
+  const Byte* stop;  // the place after the number and its suffix
 };
 
-// Reads the exponent after its letter: an optional sign, then digits, blanks
-// skipped. Returns the place after it.
-std::size_t readExponent(const Line& line, std::size_t place, NumberScan& scan) {
-  scan.exponentRead = true;
-  place = line.skipDecimalBlanks(place);
-  if (place < line.size && (line.at(place) == '+' || line.at(place) == '-')) {
-    scan.exponentNegative = line.at(place) == '-';
-    place = line.skipDecimalBlanks(place + 1);
-  }
-  while (place < line.size && isDigit(line.at(place))) {
-    const auto digit = static_cast<std::int32_t>(line.at(place) - '0');
-    scan.exponentDigits = scan.exponentDigits > (exponentDigitsLimit - digit) / 10
-                              ? exponentDigitsLimit
-                              : scan.exponentDigits * 10 + digit;
-    place = line.skipDecimalBlanks(place + 1);
-  }
-  return place;
+// An optional sign at `p` and the blanks after it: sets `negative` and
+// returns the place after them.
+[[gnu::always_inline]] inline const Byte* readSign(const Byte* p, const Byte* end, bool& negative) {
+  negative = p < end && *p == '-';
+  if (p < end && (*p == '+' || *p == '-')) p = skipDecimalBlanks(p + 1, end);
+  return p;
 }
 
-constexpr bool isExponentLetter(unsigned char c) { return c == 'E' || c == 'e' || c == 'D' || c == 'd'; }
-
-// Reads a run of digits from `place` a word at a time: counts them, counts
-// the leading zeros while no significant digit has come, and keeps up to 18
-// significant digits. Returns the place after the run.
-[[gnu::always_inline]] inline std::size_t readDigitRun(const Line& line, std::size_t place,
-                                                       NumberScan& scan) {
+// The exponent after its letter: an optional sign, then digits, blanks skipped
+// wherever they stand. Adds X, with its sign, to `e` and returns the place
+// after the exponent.
+[[gnu::always_inline]] inline const Byte* readExponent(const Byte* p, const Byte* end, std::int64_t& e) {
+  const Byte* const first = p;
+  std::int64_t minus = 0;  // -1 for a negative exponent
+  if (p < end) {
+    if (isDecimalBlank(*p)) [[unlikely]]
+      p = skipDecimalBlanks(p, end);
+    if (p < end && (*p == '+' || *p == '-')) minus = -static_cast<std::int64_t>(*p++ == '-');
+  }
+  // The digits, run by run; a blank after the sign or among the digits ends a
+  // run of none or some. Past 19 digits the sum may wrap, which the taking
+  // again below mends.
+  std::uint64_t digits = 0;
   for (;;) {
-    const std::uint64_t word = line.wordAt(place);
-    const int length = digitRunLength(word);
-    int zeros = 0;
-    if (scan.keptDigits == 0) {
-      zeros = std::min(zeroRunLength(word), length);
-      scan.leadingZeros += zeros;
-    }
-    const int kept = std::min(length - zeros, significandDigits - scan.keptDigits);
-    if (kept > 0) {
-      scan.significand = scan.significand * powersOfTen64[kept] + digitsValue(word >> (8 * zeros), kept);
-      scan.keptDigits += kept;
-    }
-    scan.digits += length;
-    place += static_cast<std::size_t>(length);
-    if (length < 8) return place;
+    for (; p < end && isDigit(*p); ++p) digits = digits * 10u + static_cast<unsigned>(*p - '0');
+    if (p == end || !isDecimalBlank(*p)) [[likely]]
+      break;
+    p = skipDecimalBlanks(p, end);
   }
+  // X is held at 32767. Four places hold at most four digits, whose value is
+  // below it; after more, X is taken again from the digits among them, digit
+  // by digit with the hold.
+  if (p - first > 4) [[unlikely]] {
+    digits = 0;
+    for (const Byte* q = first; q < p; ++q) {
+      if (isDigit(*q))
+        digits = std::min<std::uint64_t>(digits * 10u + static_cast<unsigned>(*q - '0'), exponentDigitsLimit);
+    }
+  }
+  // e + X or e - X, the sign applied without a branch.
+  e = (e - minus) + (static_cast<std::int64_t>(digits) ^ minus);
+  return p;
 }
 
-// The common case, read a word at a time: a decimal number without blanks,
-// without a second point and with at most four exponent digits. Returns false
-// for any other text, which the general reading then takes; else sets `place`
-// to the stop.
-bool readPlainDecimal(const Line& line, std::size_t& place, NumberScan& scan) {
-  std::size_t p = place;
-  if (p < line.size && (line.at(p) == '+' || line.at(p) == '-')) {
-    scan.negative = line.at(p) == '-';
-    ++p;
-  }
-  p = readDigitRun(line, p, scan);
-  scan.digitsBeforePoint = scan.digits;
-  if (p < line.size && line.at(p) == '.') {
-    scan.pointRead = true;
-    p = readDigitRun(line, p + 1, scan);
-    if (p < line.size && line.at(p) == '.') return false;
-  }
-  if (p < line.size && isExponentLetter(line.at(p))) {
-    scan.exponentRead = true;
-    ++p;
-    if (p < line.size && (line.at(p) == '+' || line.at(p) == '-')) {
-      scan.exponentNegative = line.at(p) == '-';
-      ++p;
-    }
-    const std::uint64_t word = line.wordAt(p);
-    const int length = digitRunLength(word);
-    if (length > 4) return false;
-    if (length > 0) scan.exponentDigits = static_cast<std::int32_t>(digitsValue(word, length));
-    p += static_cast<std::size_t>(length);
-  }
-  if (p < line.size && isDecimalBlank(line.at(p))) return false;
-  place = p;
-  return true;
-}
+// The one reading of a decimal number from `p`, the first place that holds
+// no blank: sign, significand, exponent and type suffix, every space, tab, line
+// feed and carriage return skipped wherever it stands.
+[[gnu::always_inline]] inline NumberScan readDecimal(const Byte* p, const Byte* end) {
+  bool negative = false;
+  p = readSign(p, end, negative);
 
-// The most common case, a byte at a time: readPlainDecimal's syntax with at
-// most 18 digits after the leading zeros and at most four exponent digits.
-// Returns false, leaving `scan` as it was, for any other text; else fills
-// `scan` and sets `place` to the stop.
-[[gnu::always_inline]] inline bool readShortDecimal(const Line& line, std::size_t& place, NumberScan& scan) {
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(line.bytes) + place;
-  const unsigned char* const end = reinterpret_cast<const unsigned char*>(line.bytes) + line.size;
-  const bool negative = p < end && *p == '-';
-  if (p < end && (*p == '+' || *p == '-')) ++p;
-  // All digits go into the significand (modulo 2^64); the general reading
-  // takes more than 18 after the leading zeros.
+  // The significand, run by run (a run of digits ends at any other byte),
+  // blanks between the runs skipped. `significand` keeps the first 18
+  // significant digits; placeShift is the count of significant digits before
+  // the point less the count of zeros between the point and the first
+  // significant digit, so that e = placeShift - 18 +- X.
   std::uint64_t significand = 0;
-  std::size_t leadingZeros = 0;
-  const unsigned char* significantStart = nullptr;  // the first significant digit
-  const auto readDigits = [&] {
-    if (significantStart == nullptr) {
-      const unsigned char* const zerosStart = p;
+  std::ptrdiff_t room = significandDigits;  // the digits the significand can still take
+  std::int64_t placeShift = 0;
+  bool zeroRead = false;  // a zero before the first significant digit
+  const auto readRun = [&](auto afterPoint) {
+    if (significand == 0) {
+      const Byte* const zerosFirst = p;
       while (p < end && *p == '0') ++p;
-      leadingZeros += static_cast<std::size_t>(p - zerosStart);
-      if (p < end && isDigit(*p)) significantStart = p;
+      zeroRead = zeroRead || p != zerosFirst;
+      if constexpr (decltype(afterPoint)::value) placeShift -= p - zerosFirst;
     }
+    // Every digit of the run goes into the significand (modulo 2^64). A run
+    // that passes the 18th significant digit, whose later digits are read
+    // but left out, takes the significand again from those that it keeps.
+    const Byte* const first = p;
+    const std::uint64_t before = significand;
     for (; p < end && isDigit(*p); ++p) significand = significand * 10u + static_cast<unsigned>(*p - '0');
+    std::ptrdiff_t count = p - first;
+    if (count > room) [[unlikely]] {
+      significand = before;
+      for (const Byte* q = first; q < first + room; ++q)
+        significand = significand * 10u + static_cast<unsigned>(*q - '0');
+      count = room;
+    }
+    room -= count;
+    if constexpr (!decltype(afterPoint)::value) placeShift += p - first;
   };
-  const unsigned char* const integerStart = p;
-  readDigits();
-  const auto integerDigits = static_cast<std::size_t>(p - integerStart);
-  const bool pointRead = p < end && *p == '.';
-  if (pointRead) {
-    ++p;
-    readDigits();
-    if (p < end && *p == '.') return false;  // a second point
-  }
-  if (significantStart == nullptr) return false;
-  const auto digits = static_cast<std::size_t>(p - integerStart) - (pointRead ? 1u : 0u);
-  if (digits - leadingZeros > static_cast<std::size_t>(significandDigits)) return false;
-  bool exponentRead = false, exponentNegative = false;
-  std::uint32_t exponentDigits = 0;
-  if (p < end && isExponentLetter(*p)) {
-    exponentRead = true;
-    ++p;
-    if (p < end && (*p == '+' || *p == '-')) exponentNegative = *p++ == '-';
-    const unsigned char* const first = p;
-    for (; p < end && isDigit(*p); ++p)
-      exponentDigits = exponentDigits * 10u + static_cast<unsigned>(*p - '0');
-    if (p - first > 4) return false;
-  }
-  if (p < end && isDecimalBlank(*p)) return false;
+  const auto digitRead = [&] { return significand != 0 || zeroRead; };
 
-  scan.negative = negative;
-  scan.pointRead = pointRead;
-  scan.exponentRead = exponentRead;
-  scan.significand = significand;
-  scan.keptDigits = static_cast<int>(digits - leadingZeros);
-  scan.digits = static_cast<std::int64_t>(digits);
-  scan.digitsBeforePoint = static_cast<std::int64_t>(integerDigits);
-  scan.leadingZeros = static_cast<std::int64_t>(leadingZeros);
-  scan.exponentDigits = static_cast<std::int32_t>(exponentDigits);
-  scan.exponentNegative = exponentNegative;
-  place = static_cast<std::size_t>(p - reinterpret_cast<const unsigned char*>(line.bytes));
-  return true;
-}
-
-// Sign, significand and exponent, blanks skipped wherever they stand; returns
-// the place of the first character that does not belong to the number.
-std::size_t readDecimal(const Line& line, std::size_t place, NumberScan& scan) {
-  place = line.skipDecimalBlanks(place);
-  if (place < line.size && (line.at(place) == '+' || line.at(place) == '-')) {
-    scan.negative = line.at(place) == '-';
-    place = line.skipDecimalBlanks(place + 1);
-  }
-  for (; place < line.size; ++place) {
-    const unsigned char c = line.at(place);
-    const unsigned digit = static_cast<unsigned>(c) - '0';
-    if (digit < 10) {
-      ++scan.digits;
-      if (scan.keptDigits == 0 && digit == 0) {
-        ++scan.leadingZeros;
-      } else if (scan.keptDigits < significandDigits) {
-        scan.significand = scan.significand * 10u + digit;
-        ++scan.keptDigits;
-      }
-    } else if (c == '.') {
-      if (scan.pointRead) {
-        // A second point ends the significand; it is part of the number only
-        // when no digit came before it.
-        if (scan.digits == 0) place = line.skipDecimalBlanks(place + 1);
-        break;
-      }
-      scan.pointRead = true;
-      scan.digitsBeforePoint = scan.digits;
-    } else if (!isDecimalBlank(c)) {
+  bool pointRead = false;
+  for (;;) {
+    readRun(std::false_type{});
+    if (p == end) break;
+    if (*p == '.') {
+      pointRead = true;
+      ++p;
       break;
     }
+    if (!isDecimalBlank(*p)) break;
+    p = skipDecimalBlanks(p, end);
   }
-  if (!scan.pointRead) scan.digitsBeforePoint = scan.digits;
+  if (pointRead) {
+    for (;;) {
+      readRun(std::true_type{});
+      if (p == end) break;
+      if (*p == '.') {
+        // A second point ends the significand; it is part of the number
+        // only when no digit came before it.
+        if (!digitRead()) p = skipDecimalBlanks(p + 1, end);
+        break;
+      }
+      if (!isDecimalBlank(*p)) break;
+      p = skipDecimalBlanks(p, end);
+    }
+  }
 
-  if (place < line.size && isExponentLetter(line.at(place))) place = readExponent(line, place + 1, scan);
-  return place;
+  const std::uint64_t m = significand * powersOfTen64[room];
+  std::int64_t e = placeShift - significandDigits;
+  const bool exponentRead = p < end && isExponentLetter(*p);
+  if (exponentRead) p = readExponent(p + 1, end, e);
+
+  bool suffixFits = true;
+  if (p < end && isTypeSuffix(*p)) [[unlikely]] {
+    const Byte suffix = *p++;
+    if (suffix == '%' || suffix == '&') {
+      // An integer literal has a digit, no point and no exponent letter, and
+      // a value within 32 bits. Without a point placeShift counts the
+      // significant digits; with at most 10 the significand holds them all,
+      // with more the value is beyond 32 bits anyway.
+      const std::uint64_t largest = (suffix == '%' ? 32767u : 2147483647u) + (negative ? 1u : 0u);
+      suffixFits = digitRead() && !pointRead && !exponentRead && placeShift <= 10 && significand <= largest;
+    }
+  }
+  return NumberScan{m, e, negative, suffixFits, p};
 }
 
 // A non-zero integer as an Extended (exact).
@@ -342,6 +224,80 @@ Extended extendedFromInteger(std::uint64_t magnitude) {
   const int shift = arith::countLeadingZeros64(magnitude);
   return Extended::fromParts(false, static_cast<std::uint16_t>(Extended::exponentBias + 63 - shift),
                              magnitude << shift);
+}
+
+// The factors of the two lower octal digits d0 and d1 of |e|, 10^(+-d0) and
+// 10^(+-8 d1), for each e with |e| < 64, found by e without a branch. A digit
+// 0 gives the factor 10^0 = 1, whose product is exact and leaves the value as
+// it is, so every exponent takes these two products.
+constexpr int lowerExponentBound = 64;
+
+struct LowerSteps {
+  Extended units;
+  Extended eights;
+};
+
+struct LowerStepTable {
+  LowerSteps byExponent[2 * lowerExponentBound - 1];  // [e + 63]
+
+  static constexpr LowerStepTable make() {
+    constexpr Extended one = Extended::fromParts(false, Extended::exponentBias, Extended::integerBit);
+    LowerStepTable table{};
+    for (int e = 1 - lowerExponentBound; e < lowerExponentBound; ++e) {
+      const PowerOfTenSteps& steps = e < 0 ? powersOfTen.negative : powersOfTen.positive;
+      const int magnitude = e < 0 ? -e : e;
+      const int units = magnitude & 7, eights = magnitude >> 3;
+      table.byExponent[e + lowerExponentBound - 1] = {units == 0 ? one : steps.units[units - 1],
+                                                      eights == 0 ? one : steps.eights[eights - 1]};
+    }
+    return table;
+  }
+
+  const LowerSteps& at(std::int64_t e) const { return byExponent[e + lowerExponentBound - 1]; }
+};
+
+constexpr LowerStepTable lowerSteps = LowerStepTable::make();
+
+// V times a factor, rounded to Extended. M and the factors are normal and
+// positive, and within the limits of e so is every product: the significands
+// are multiplied without the operand checks.
+[[gnu::always_inline]] inline Extended scaleStep(Extended v, const Extended& factor, ExceptionFlags& flags) {
+  return arith::multiplySignificands(false, v.biasedExponent(), v.significand, factor.biasedExponent(),
+                                     factor.significand, flags);
+}
+
+// The one scaling step: the magnitude M * 10^e of a decimal number with a
+// non-zero digit, as a Single. e is limited; |e| in octal, lowest digit first,
+// one rounded product per digit; then binary64, then the Single. Raises
+// Overflow when the product reaches the binary64 limit or its Single reaches
+// 2^128.
+[[gnu::always_inline]] inline Single scaleDecimal(std::uint64_t m, std::int64_t e) {
+  ExceptionFlags flags = 0;
+  Extended v = extendedFromInteger(m);
+  if (static_cast<std::uint64_t>(e + lowerExponentBound - 1) < 2 * lowerExponentBound - 1) [[likely]] {
+    const LowerSteps& lower = lowerSteps.at(e);
+    v = scaleStep(v, lower.units, flags);
+    v = scaleStep(v, lower.eights, flags);
+  } else {
+    e = std::clamp(e, smallestDecimalExponent, largestDecimalExponent);
+    const std::int64_t magnitude = e < 0 ? -e : e;
+    const LowerSteps& lower = lowerSteps.at(e < 0 ? -(magnitude & 63) : magnitude & 63);
+    const PowerOfTenSteps& steps = e < 0 ? powersOfTen.negative : powersOfTen.positive;
+    v = scaleStep(v, lower.units, flags);
+    v = scaleStep(v, lower.eights, flags);
+    v = scaleStep(v, steps.sixtyFours[(magnitude >> 6) - 1], flags);
+    // Only here can V reach the limit: below, it is under 10^18 * 10^63 <
+    // 2^270. Both are positive and finite: exponent, then significand.
+    if (v.biasedExponent() > binary64Limit.biasedExponent() ||
+        (v.biasedExponent() == binary64Limit.biasedExponent() && v.significand >= binary64Limit.significand))
+      raiseError(ErrorCode::Overflow);
+  }
+  // Below the limit the binary64 store cannot overflow, so an overflow is the
+  // Single's.
+  ExceptionFlags storeFlags = 0;
+  const Single result = arith::storeSingleThroughBinary64Inline(v, storeFlags);
+  if ((storeFlags & arith::flag::overflow) != 0) raiseError(ErrorCode::Overflow);
+  return result;
 }
 
 // An Extended rounded to the Single, with the rounding of a store; an overflow
@@ -353,153 +309,28 @@ Single storeToSingle(Extended value) {
   return result;
 }
 
-// M, the kept digits padded with zeros to 18.
-std::uint64_t significandM(const NumberScan& scan) {
-  return scan.significand * powersOfTen64[significandDigits - scan.keptDigits];
-}
-
-// e, the decimal exponent of M (before the clamp).
-std::int64_t decimalExponent(const NumberScan& scan) {
-  const std::int64_t e = -significandDigits + scan.digitsBeforePoint - scan.leadingZeros;
-  return e + (scan.exponentNegative ? -std::int64_t{scan.exponentDigits} : std::int64_t{scan.exponentDigits});
-}
-
-// 10^d and 10^(8d) for the octal digits d = 0..7 of an exponent of magnitude
-// below 64, in one direction. A step whose digit is 0 multiplies by 10^0 = 1,
-// which is exact and leaves the value as it is, so such an exponent takes the
-// same two products whatever its digits.
-struct ShortSteps {
-  Extended units[8];
-  Extended eights[8];
-};
-
-constexpr ShortSteps shortSteps(const PowerOfTenSteps& steps) {
-  constexpr Extended one = Extended::fromParts(false, Extended::exponentBias, Extended::integerBit);
-  ShortSteps result{{one}, {one}};
-  for (int d = 1; d < 8; ++d) {
-    result.units[d] = steps.units[d - 1];
-    result.eights[d] = steps.eights[d - 1];
-  }
-  return result;
-}
-
-constexpr ShortSteps shortStepsUp = shortSteps(powersOfTen.positive);
-constexpr ShortSteps shortStepsDown = shortSteps(powersOfTen.negative);
-
-// The magnitude of a decimal number with a non-zero digit and a decimal
-// exponent e with |e| < 64, as a Single: scaled, rounded to binary64 and then
-// to the Single. M * 10^e lies below 10^18 * 10^63 < 2^270, far from the
-// binary64 limit.
-[[gnu::always_inline]] inline Single scaleShortDecimal(std::uint64_t m, std::int64_t e) {
-  const ShortSteps& steps = e < 0 ? shortStepsDown : shortStepsUp;
-  const auto magnitude = static_cast<unsigned>(e < 0 ? -e : e);
-  // M and the factors are normal and positive, and so is each product: the
-  // significands are multiplied without the operand checks.
-  ExceptionFlags flags = 0;
-  Extended v = extendedFromInteger(m);
-  const Extended& units = steps.units[magnitude & 7u];
-  v = arith::multiplySignificands(false, v.biasedExponent(), v.significand, units.biasedExponent(),
-                                  units.significand, flags);
-  const Extended& eights = steps.eights[magnitude >> 3];
-  v = arith::multiplySignificands(false, v.biasedExponent(), v.significand, eights.biasedExponent(),
-                                  eights.significand, flags);
-  // The binary64 store cannot overflow, so an overflow is the Single's.
-  ExceptionFlags storeFlags = 0;
-  const Single result = arith::storeSingleThroughBinary64Inline(v, storeFlags);
-  if ((storeFlags & arith::flag::overflow) != 0) raiseError(ErrorCode::Overflow);
-  return result;
-}
-
-// The magnitude of a decimal number with a non-zero digit, scaled and rounded
-// to binary64; reachesLimit is set instead when it is at least the binary64
-// limit.
-std::uint64_t scaleDecimal(const NumberScan& scan, bool& reachesLimit) {
-  const std::uint64_t m = significandM(scan);
-  std::int64_t e = decimalExponent(scan);
-  if (e < smallestDecimalExponent) e = smallestDecimalExponent;
-  if (e > largestDecimalExponent) e = largestDecimalExponent;
-
-  // |e| in octal, lowest digit first, one rounded product per non-zero digit.
-  const PowerOfTenSteps& steps = e < 0 ? powersOfTen.negative : powersOfTen.positive;
-  const auto magnitude = static_cast<unsigned>(e < 0 ? -e : e);
-  const unsigned units = magnitude & 7u, eights = (magnitude >> 3) & 7u, sixtyFours = magnitude >> 6;
-  ExceptionFlags flags = 0;
-  Extended v = extendedFromInteger(m);
-  if (units != 0) v = arith::multiplyInline(v, steps.units[units - 1], flags);
-  if (eights != 0) v = arith::multiplyInline(v, steps.eights[eights - 1], flags);
-  if (sixtyFours != 0) v = arith::multiplyInline(v, steps.sixtyFours[sixtyFours - 1], flags);
-
-  // Both are positive and finite: compare exponent, then significand.
-  reachesLimit =
-      v.biasedExponent() > binary64Limit.biasedExponent() ||
-      (v.biasedExponent() == binary64Limit.biasedExponent() && v.significand >= binary64Limit.significand);
-  return reachesLimit ? 0 : arith::storeBinary64Inline(v, flags);
-}
-
-// The type suffix rule for a decimal number. An integer literal has a digit,
-// no point and no exponent letter, and a value within 32 bits; with at most 10
-// significant digits, all of them are kept in the significand.
-bool decimalSuffixFits(const NumberScan& scan, unsigned char suffix) {
-  if (suffix != '%' && suffix != '&') return true;
-  if (scan.digits == 0 || scan.pointRead || scan.exponentRead) return false;
-  if (scan.digits - scan.leadingZeros > 10) return false;
-  const std::uint64_t largest = suffix == '%' ? 32767u : 2147483647u;
-  return scan.significand <= largest + (scan.negative ? 1u : 0u);
-}
-
-[[gnu::noinline]] ScanResult scanDecimal(const Line& line, std::size_t place) {
-  NumberScan scan;
-  if (!readShortDecimal(line, place, scan) && !readPlainDecimal(line, place, scan)) {
-    scan = NumberScan{};
-    place = readDecimal(line, place, scan);
-  }
-  unsigned char suffix = 0;
-  if (place < line.size && isTypeSuffix(line.at(place))) suffix = line.at(place++);
-
-  // The common case: a value that fits any suffix, no overflow before the
-  // Single, and an exponent that takes two products.
-  if (scan.keptDigits != 0 && suffix != '%' && suffix != '&') {
-    const std::int64_t e = decimalExponent(scan);
-    if (e > -64 && e < 64) {
-      Single value = scaleShortDecimal(significandM(scan), e);
-      if (scan.negative) value.bits |= 0x80000000u;
-      return ScanResult{value, place};
-    }
-  }
-
-  bool reachesLimit = false;
-  const std::uint64_t binary64 = scan.keptDigits == 0 ? 0 : scaleDecimal(scan, reachesLimit);
-  if (!decimalSuffixFits(scan, suffix)) raiseError(ErrorCode::TypeMismatch);
-  if (reachesLimit) raiseError(ErrorCode::Overflow);
-  if (scan.keptDigits == 0) return ScanResult{Single{0}, place};
-
-  ExceptionFlags flags = 0;
-  Single value = storeToSingle(arith::loadBinary64Inline(binary64, flags));
-  if (scan.negative) value.bits |= 0x80000000u;
-  return ScanResult{value, place};
-}
-
 // The value of a hexadecimal or octal digit character; 16 for any other.
-unsigned radixDigitValue(unsigned char c) {
+unsigned radixDigitValue(Byte c) {
   if (c >= '0' && c <= '9') return static_cast<unsigned>(c - '0');
-  const unsigned char letter = upperCase(c);
+  const Byte letter = upperCase(c);
   if (letter >= 'A' && letter <= 'F') return static_cast<unsigned>(letter - 'A' + 10);
   return 16;
 }
 
-// A number with a radix prefix, from the place after the "&". Nothing is
-// skipped inside it.
-[[gnu::noinline]] ScanResult scanRadix(const Line& line, std::size_t place) {
+// A number with a radix prefix, from the place after the "&"; returns the
+// value and moves `p` past the number and its suffix. Nothing is skipped
+// inside it.
+[[gnu::noinline]] Single scanRadix(const Byte*& p, const Byte* end) {
   unsigned base = 8;
-  const unsigned char letter = place < line.size ? upperCase(line.at(place)) : 0;
+  const Byte letter = p < end ? upperCase(*p) : 0;
   if (letter == 'H' || letter == 'O') {
     base = letter == 'H' ? 16u : 8u;
-    ++place;
+    ++p;
   }
   bool negative = false;
-  if (place < line.size && (line.at(place) == '+' || line.at(place) == '-')) {
-    negative = line.at(place) == '-';
-    ++place;
+  if (p < end && (*p == '+' || *p == '-')) {
+    negative = *p == '-';
+    ++p;
   }
   // Accumulated as an unsigned 32-bit integer. The digit that carries it past
   // 32 bits is consumed and ends the number, which then is no integer literal
@@ -507,10 +338,10 @@ unsigned radixDigitValue(unsigned char c) {
   std::uint32_t bits = 0;
   bool digitRead = false;
   bool beyond32Bits = false;
-  while (place < line.size) {
-    const unsigned digit = radixDigitValue(line.at(place));
+  while (p < end) {
+    const unsigned digit = radixDigitValue(*p);
     if (digit >= base) break;
-    ++place;
+    ++p;
     digitRead = true;
     const std::uint64_t next = std::uint64_t{bits} * base + digit;
     bits = static_cast<std::uint32_t>(next);
@@ -522,12 +353,12 @@ unsigned radixDigitValue(unsigned char c) {
   if (negative) bits = 0u - bits;
 
   // Without a following "&", a value below 65536 is a 16-bit pattern.
-  const bool sixteenBits = !(place < line.size && line.at(place) == '&') && bits < 65536u;
+  const bool sixteenBits = !(p < end && *p == '&') && bits < 65536u;
   const std::int32_t value =
       sixteenBits ? std::int32_t{static_cast<std::int16_t>(bits)} : static_cast<std::int32_t>(bits);
 
-  if (place < line.size && isTypeSuffix(line.at(place))) {
-    const unsigned char suffix = line.at(place++);
+  if (p < end && isTypeSuffix(*p)) {
+    const Byte suffix = *p++;
     bool fits = true;
     if (suffix == '%')
       fits = !beyond32Bits && (sixteenBits || (digitRead && value >= -32768 && value <= 32767));
@@ -535,40 +366,41 @@ unsigned radixDigitValue(unsigned char c) {
     if (!fits) raiseError(ErrorCode::TypeMismatch);
   }
 
-  if (value == 0) return ScanResult{Single{0}, place};
+  if (value == 0) return Single{0};
   const std::int64_t wide = value;
   const auto magnitude = static_cast<std::uint64_t>(wide < 0 ? -wide : wide);
   Single result = storeToSingle(extendedFromInteger(magnitude));
   if (value < 0) result.bits |= 0x80000000u;
-  return ScanResult{result, place};
+  return result;
 }
 
 }  // namespace
 
 ScanResult scanNumber(std::string_view text, std::size_t start) {
-  const Line line{text.data(), text.size()};
-  // Spaces, tabs and line feeds before the field (not carriage returns, which
-  // only a decimal number skips).
-  std::size_t place = start < line.size ? start : line.size;
-  while (place < line.size && (line.at(place) == ' ' || line.at(place) == '\t' || line.at(place) == '\n'))
-    ++place;
-  if (place < line.size && line.at(place) == '&') return scanRadix(line, place + 1);
-
-  // The common case whole here, in few registers: a short decimal number
-  // whose value fits any suffix that follows, with no overflow before the
-  // Single and an exponent that takes two products. The rest is scanDecimal's.
-  NumberScan scan;
-  std::size_t stop = place;
-  if (readShortDecimal(line, stop, scan)) {
-    const unsigned char next = stop < line.size ? line.at(stop) : 0;
-    const std::int64_t e = decimalExponent(scan);
-    if (next != '%' && next != '&' && e > -64 && e < 64) {
-      Single value = scaleShortDecimal(significandM(scan), e);
-      if (scan.negative) value.bits |= 0x80000000u;
-      return ScanResult{value, stop + (next == '!' || next == '#' ? 1u : 0u)};
-    }
+  const auto* const begin = reinterpret_cast<const Byte*>(text.data());
+  const Byte* const end = begin + text.size();
+  // The blanks before the field. A radix prefix may follow spaces, tabs and
+  // line feeds only: a carriage return is skipped by a decimal number alone,
+  // for which an "&" after it is a type suffix.
+  const Byte* p = begin + std::min(start, text.size());
+  bool returnSkipped = false;
+  for (; p < end && isDecimalBlank(*p); ++p) returnSkipped = returnSkipped || *p == '\r';
+  if (p < end && *p == '&' && !returnSkipped) {
+    ++p;
+    const Single value = scanRadix(p, end);
+    return ScanResult{value, static_cast<std::size_t>(p - begin)};
   }
-  return scanDecimal(line, place);
+
+  const NumberScan scan = readDecimal(p, end);
+  // A suffix that does not fit comes before any overflow of the value.
+  if (!scan.suffixFits) raiseError(ErrorCode::TypeMismatch);
+  Single value{0};
+  // Without a non-zero digit the number is +0, whatever its sign and exponent.
+  if (scan.m != 0) {
+    value = scaleDecimal(scan.m, scan.e);
+    value.bits |= static_cast<std::uint32_t>(scan.negative) << 31;
+  }
+  return ScanResult{value, static_cast<std::size_t>(scan.stop - begin)};
 }
 
 }  // namespace qroot::console

@@ -126,6 +126,11 @@ TEST(ScanNumber, CutAtEighteenSignificantDigits) {
       {"999999999999999999", value(0x5D5E0B6B, 18)},
       {"0.00000000000000000000", value(0, 22)},
       {"-000", value(0, 4)},  // no non-zero digit: +0, whatever the sign
+      // The cut inside a run of digits after blanks, and on a run's edge.
+      {"1234567890 12345678 901", value(0x60D629D4, 23)},
+      {"12345678901234567 8 9 0 1", value(0x60D629D4, 25)},
+      {"99999999999999999 99", value(0x5F0AC723, 20)},
+      {"0.000 0001234567890 12345678 901E42", value(0x79BE371E, 35)},
   });
 }
 
@@ -145,6 +150,31 @@ TEST(ScanNumber, ExponentHeldAndLimited) {
       {"0." + std::string(249, '0') + "1E260", value(0x501502F9, 256)},
       {"0." + std::string(249, '0') + "1E-32767", value(0, 259)},
       {manyDigits + "E32767", overflow},
+      // More than four places after the letter: leading zeros, blanks.
+      {"1E00005", value(0x47C35000, 7)},
+      {"1E+0005", value(0x47C35000, 7)},
+      {"1E1 0", value(0x501502F9, 5)},
+      {"1E 1 0", value(0x501502F9, 6)},
+      {"1E- 0 5", value(0x3727C5AC, 7)},
+      {"2.5E-0 0 0 1", value(0x3E800000, 12)},
+  });
+}
+
+// The value of X at its hold shows only where the digits move the point by
+// about as much: 32766 zeros after the point, or 32767 zeros before it.
+TEST(ScanNumber, ExponentHeldAt32767) {
+  const std::string small = "0." + std::string(32766, '0') + "1E";  // 10^-32767
+  const std::string large = "1" + std::string(32767, '0') + "E-";   // 10^32767
+  const std::size_t smallStop = small.size() + 5, largeStop = large.size() + 5;
+  expectAll({
+      {small + "32766", value(0x3DCCCCCD, smallStop)},
+      {small + "32767", value(0x3F800000, smallStop)},
+      {small + "32768", value(0x3F800000, smallStop)},
+      {small + "3 27 68", value(0x3F800000, smallStop + 2)},
+      {small + "99999999999999999999", value(0x3F800000, smallStop + 15)},
+      {large + "32766", value(0x41200000, largeStop)},
+      {large + "32768", value(0x3F800000, largeStop)},
+      {large + "000000000000000000032767", value(0x3F800000, largeStop + 19)},
   });
 }
 
@@ -250,10 +280,17 @@ TEST(ScanNumber, StopPlaces) {
       {"5 \r\t\n", value(0x40A00000, 5)},
       {" \t\n5", value(0x40A00000, 4)},
       {"\r5", value(0x40A00000, 2)},
+      {"\n\t &H1F", value(0x41F80000, 7)},
+      // After a carriage return only a decimal number can follow, for which
+      // the "&" is a type suffix without a digit before it.
+      {"\r&H1F", typeMismatch},
+      {" \r &H1F", typeMismatch},
       {"1.5x", value(0x3FC00000, 3)},
       {"1E+-5", value(0x3F800000, 3)},
       {"+-5", value(0, 1)},
       {"..5", value(0, 2)},
+      {". . 5", value(0, 4)},  // the second point, taken with the blanks after it
+      {".. E5", value(0, 5)},
       {"1e5", value(0x47C35000, 3)},
       {"1d-1", value(0x3DCCCCCD, 4)},
       {"12%,", value(0x41400000, 3)},
