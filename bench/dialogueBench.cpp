@@ -4,7 +4,10 @@
 // read one file and write to /dev/null. The qroot benchmarks run the two in
 // turn, so that both see the same load, and give qroot's median as a multiple
 // of the minimal program's: for the two roots of 1, 3, 2, and for the error
-// end that a = 0 comes to (its report is the run's one throw).
+// end that a = 0 comes to (its report is the run's one throw). The start of a
+// process depends on how the page cache holds its file: here qroot as the
+// linker wrote it started 10 to 15% slower than the same bytes copied (as
+// they are installed), so variants are compared as copies.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
