@@ -1,15 +1,24 @@
 // A whole run of qroot with a three-line dialogue, both standard streams
 // redirected, as a process; beside it a minimal program that reads the same
 // input byte by byte and writes the same bytes with one write per byte. Both
-// read one file and write to /dev/null.
+// read one file and write to /dev/null. The qroot benchmarks run the two in
+// turn, so that both see the same load, and give qroot's median as a multiple
+// of the minimal program's: for the two roots of 1, 3, 2, and for the error
+// end that a = 0 comes to (its report is the run's one throw). The start of a
+// process depends on how the page cache holds its file: here qroot as the
+// linker wrote it started 10 to 15% slower than the same bytes copied (as
+// they are installed), so variants are compared as copies.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #ifndef QROOT_BINARY
 #error "QROOT_BINARY and WRITE_BYTES_BINARY name the programs"
@@ -17,55 +26,98 @@
 
 namespace {
 
-const char* const dialogueInput = "1\r3\r2\r";
-const char* const dialogueOutput =
-    "a = 1\r\nb = 3\r\nc = 2\r\n\r\nD =  9   - 4 *  1  *  2  =  1 \r\n"
-    "x = (-3  +-  1 ) /  2 \r\nx1 = -1 \r\nx2 = -2 \r\n";
+struct Dialogue {
+  const char* input;
+  const char* output;  // what qroot writes for it
+};
 
-std::string inputPath() {
-  static const std::string path = [] {
-    char name[] = "/tmp/qroot-bench-XXXXXX";
-    const int fd = ::mkstemp(name);
-    const std::string bytes = dialogueInput;
-    if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) std::abort();
-    ::close(fd);
-    return std::string(name);
-  }();
-  return path;
+const Dialogue twoRoots{"1\r3\r2\r",
+                        "a = 1\r\nb = 3\r\nc = 2\r\n\r\nD =  9   - 4 *  1  *  2  =  1 \r\n"
+                        "x = (-3  +-  1 ) /  2 \r\nx1 = -1 \r\nx2 = -2 \r\n"};
+const Dialogue errorEnd{"0\r3\r2\r",
+                        "a = 0\r\nb = 3\r\nc = 2\r\n\r\nD =  9   - 4 *  0  *  2  =  9 \r\n"
+                        "\r\nOverflow in module QROOT    at address 0C5E:017D\r\n"};
+
+// A file holding `bytes`, for the process's standard input.
+std::string inputFile(const std::string& bytes) {
+  char name[] = "/tmp/qroot-bench-XXXXXX";
+  const int fd = ::mkstemp(name);
+  if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) std::abort();
+  ::close(fd);
+  return name;
 }
 
-void runProcess(benchmark::State& state, char* const* argv) {
+// One run of the program to its end; false if it failed.
+bool runOnce(char* const* argv, const std::string& input) {
   char* const environment[] = {nullptr};
-  const std::string input = inputPath();
-  for (auto _ : state) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv, environment) != 0) std::abort();
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("the process failed");
-  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv, environment) != 0) std::abort();
+  posix_spawn_file_actions_destroy(&actions);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-void BM_QrootDialogue(benchmark::State& state) {
+double secondsOfOneRun(char* const* argv, const std::string& input, benchmark::State& state) {
+  const auto start = std::chrono::steady_clock::now();
+  if (!runOnce(argv, input)) state.SkipWithError("the process failed");
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double median(std::vector<double> seconds) {
+  const auto middle = seconds.begin() + static_cast<std::ptrdiff_t>(seconds.size() / 2);
+  std::nth_element(seconds.begin(), middle, seconds.end());
+  return *middle;
+}
+
+// The minimal program's command line: the bytes to write and the number of entries to read.
+struct MinimalWriter {
+  char binary[sizeof WRITE_BYTES_BINARY] = WRITE_BYTES_BINARY;
+  std::string bytes;
+  char entries[2] = "3";
+  char* argv[4] = {binary, nullptr, entries, nullptr};
+  explicit MinimalWriter(const Dialogue& dialogue) : bytes(dialogue.output) { argv[1] = bytes.data(); }
+  MinimalWriter(const MinimalWriter&) = delete;  // argv points into it
+  MinimalWriter& operator=(const MinimalWriter&) = delete;
+};
+
+// qroot's time is the iteration time; the counters hold the medians of both
+// and qroot's as a multiple of the minimal program's.
+void BM_Qroot(benchmark::State& state, const Dialogue& dialogue) {
   char binary[] = QROOT_BINARY;
   char* argv[] = {binary, nullptr};
-  runProcess(state, argv);
+  const MinimalWriter anchor(dialogue);
+  const std::string input = inputFile(dialogue.input);
+  std::vector<double> qrootSeconds, anchorSeconds;
+  for (auto _ : state) {
+    anchorSeconds.push_back(secondsOfOneRun(anchor.argv, input, state));
+    qrootSeconds.push_back(secondsOfOneRun(argv, input, state));
+    state.SetIterationTime(qrootSeconds.back());
+  }
+  ::unlink(input.c_str());
+  state.counters["qrootMedianMicroseconds"] = 1e6 * median(qrootSeconds);
+  state.counters["minimalWriterMedianMicroseconds"] = 1e6 * median(anchorSeconds);
+  state.counters["timesMinimalWriter"] = median(qrootSeconds) / median(anchorSeconds);
 }
+
+void BM_QrootDialogue(benchmark::State& state) { BM_Qroot(state, twoRoots); }
+void BM_QrootErrorEndDialogue(benchmark::State& state) { BM_Qroot(state, errorEnd); }
 
 void BM_MinimalWriterSameBytes(benchmark::State& state) {
-  char binary[] = WRITE_BYTES_BINARY;
-  std::string bytes = dialogueOutput;
-  char entries[] = "3";
-  char* argv[] = {binary, bytes.data(), entries, nullptr};
-  runProcess(state, argv);
+  const MinimalWriter anchor(twoRoots);
+  const std::string input = inputFile(twoRoots.input);
+  for (auto _ : state) {
+    if (!runOnce(anchor.argv, input)) state.SkipWithError("the process failed");
+  }
+  ::unlink(input.c_str());
 }
 
-BENCHMARK(BM_QrootDialogue)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_QrootDialogue)->Unit(benchmark::kMicrosecond)->UseManualTime();
+BENCHMARK(BM_QrootErrorEndDialogue)->Unit(benchmark::kMicrosecond)->UseManualTime();
 BENCHMARK(BM_MinimalWriterSameBytes)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

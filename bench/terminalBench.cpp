@@ -69,7 +69,9 @@ const std::string xterm = "xterm-256color";
 // qroot's time (the iteration time) and, run in turn with it so that both
 // see the same load, the anchor's: coreutils' printf writing the bytes that
 // qroot writes up to its first key wait, the clear and the prompt among them.
-// Counters: the median times of both, and qroot's as a multiple of printf's.
+// The clock stops when the last of those bytes has come, before the process
+// is ended. Counters: the median times of both, and qroot's as a multiple of
+// printf's.
 void BM_TimeToFirstPrompt(benchmark::State& state) {
   std::string prompt;
   {
@@ -77,12 +79,11 @@ void BM_TimeToFirstPrompt(benchmark::State& state) {
     prompt = qroot.readUntil("");
   }
   if (prompt.find("a =") == std::string::npos) state.SkipWithError("qroot wrote no prompt");
-  const auto timed = [](const std::vector<std::string>& arguments) {
+  const auto timed = [&prompt, &state](const std::vector<std::string>& arguments) {
     const auto start = std::chrono::steady_clock::now();
-    {
-      OnPty program(xterm, arguments);
-      program.readUntil("a =");
-    }
+    OnPty program(xterm, arguments);
+    if (program.readUntil(prompt).find(prompt) == std::string::npos)
+      state.SkipWithError("the prompt did not come");
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   };
   std::vector<double> qrootSeconds, anchorSeconds;

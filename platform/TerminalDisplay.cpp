@@ -128,7 +128,9 @@ TerminalDisplay::TerminalDisplay(int descriptor, int rows, int columns, const st
       terminal_(terminal),
       shown_(static_cast<std::size_t>(rows_ * columns_)) {
   const bool utf8Charset = isUtf8Charset(charset);
-  iconv_t convert = utf8Charset ? reinterpret_cast<iconv_t>(-1) : iconv_open(charset.c_str(), "UTF-32LE");
+  // ASCII's glyphs are those of the charset iconv lacks, below.
+  iconv_t convert = utf8Charset || isAsciiCharset(charset) ? reinterpret_cast<iconv_t>(-1)
+                                                           : iconv_open(charset.c_str(), "UTF-32LE");
   for (unsigned byte = 0; byte < 256; ++byte) {
     const char32_t glyph = cp866Glyphs[byte];
     std::string bytes;

@@ -1,5 +1,6 @@
-// UTF-8 is decoded here; other charsets go through iconv to UTF-32. The code
-// point then goes back through the glyph table to its code page 866 byte.
+// UTF-8 is decoded here and ASCII has nothing above it; other charsets go
+// through iconv to UTF-32. The code point then goes back through the glyph
+// table to its code page 866 byte.
 #include "platform/TypedCharacters.h"
 
 #include <cerrno>
@@ -17,8 +18,9 @@ std::optional<std::uint8_t> cp866ByteOf(char32_t glyph) {
   return std::nullopt;
 }
 
-TypedCharacters::TypedCharacters(const std::string& charset) : utf8_(isUtf8Charset(charset)) {
-  if (!utf8_) toUnicode_ = iconv_open("UTF-32LE", charset.c_str());
+TypedCharacters::TypedCharacters(const std::string& charset)
+    : utf8_(isUtf8Charset(charset)), ascii_(isAsciiCharset(charset)) {
+  if (!utf8_ && !ascii_) toUnicode_ = iconv_open("UTF-32LE", charset.c_str());
 }
 
 TypedCharacters::~TypedCharacters() {
@@ -26,6 +28,7 @@ TypedCharacters::~TypedCharacters() {
 }
 
 std::optional<std::uint8_t> TypedCharacters::feed(std::uint8_t byte) {
+  if (ascii_) return std::nullopt;  // no character of ASCII lies above it
   return utf8_ ? fromUtf8(byte) : throughIconv(byte);
 }
 

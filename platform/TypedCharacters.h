@@ -27,6 +27,7 @@ class TypedCharacters {
   std::optional<std::uint8_t> throughIconv(std::uint8_t byte);
 
   bool utf8_;
+  bool ascii_;
   iconv_t toUnicode_ = reinterpret_cast<iconv_t>(-1);
   std::string pending_;  // the bytes of an unfinished character
   char32_t codePoint_ = 0;

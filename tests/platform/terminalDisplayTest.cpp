@@ -577,9 +577,41 @@ TEST_P(Charsets, NoCellByteReachesTheTerminalAsAControl) {
   if (utf8Charset) expectEmulatorShowsModel();
 }
 
-INSTANTIATE_TEST_SUITE_P(Charsets, Charsets, ::testing::Values("UTF-8", "KOI8-R"), [](const auto& param) {
-  return std::string(param.param == std::string("UTF-8") ? "Utf8" : "Koi8r");
-});
+INSTANTIATE_TEST_SUITE_P(
+    Charsets, Charsets, ::testing::Values("UTF-8", "KOI8-R", "ANSI_X3.4-1968"), [](const auto& param) {
+      const std::string charset = param.param;
+      return std::string(charset == "UTF-8" ? "Utf8" : charset == "KOI8-R" ? "Koi8r" : "Ascii");
+    });
+
+// The C locale's ASCII goes without iconv; its glyphs are those iconv's ASCII
+// gives, with the stand-ins where it has none.
+class Ascii : public DisplayOnEmulator {
+ protected:
+  Ascii() : DisplayOnEmulator(xterm, "ANSI_X3.4-1968") {}
+};
+
+TEST_F(Ascii, TheGlyphsAreIconvsAscii) {
+  iconv_t convert = iconv_open("ANSI_X3.4-1968", "UTF-32LE");
+  if (convert == reinterpret_cast<iconv_t>(-1)) GTEST_SKIP() << testing::iconvLacks("ANSI_X3.4-1968");
+  for (unsigned byte = 0; byte < 256; ++byte) {
+    const auto glyph = static_cast<std::uint32_t>(cp866Glyphs[byte]);
+    char in[4] = {static_cast<char>(glyph & 0xFF), static_cast<char>(glyph >> 8 & 0xFF),
+                  static_cast<char>(glyph >> 16 & 0xFF), static_cast<char>(glyph >> 24)};
+    char out[4] = {};
+    char* inPointer = in;
+    char* outPointer = out;
+    std::size_t inLeft = sizeof in, outLeft = sizeof out;
+    iconv(convert, nullptr, nullptr, nullptr, nullptr);
+    const bool converted =
+        iconv(convert, &inPointer, &inLeft, &outPointer, &outLeft) != static_cast<std::size_t>(-1);
+    const auto c = static_cast<unsigned char>(out[0]);
+    const std::string expected = converted && c >= 0x20 && c != 0x7F ? std::string(1, out[0])
+                                 : glyph == 0xA0                     ? " "
+                                                                     : "?";
+    EXPECT_EQ(display.glyphBytes(static_cast<std::uint8_t>(byte)), expected) << "byte " << byte;
+  }
+  iconv_close(convert);
+}
 
 class Koi8r : public DisplayOnEmulator {
  protected:

@@ -33,10 +33,11 @@ TEST(TypedCharacters, ConvertFromUtf8AndFromAnEightBitCharset) {
       {"UTF-8", "\xd0\xd0\xaf\xaf", {0x9F}},                // a broken sequence is dropped
       {"KOI8-R", "\xf1\xa3", {0x9F, 0xF1}},                 // Я ё
       {"ISO-8859-5", "\xcf", {0x9F}},                       // Я
+      {"ANSI_X3.4-1968", "\xb0\xff", {}},                   // ASCII (the C locale's) has nothing above 0x7F
   };
   std::string lacking;
   for (const Case& c : cases) {
-    if (c.charset != "UTF-8" && !testing::iconvConverts(c.charset)) {
+    if (c.charset != "UTF-8" && c.charset != "ANSI_X3.4-1968" && !testing::iconvConverts(c.charset)) {
       lacking = c.charset;
       continue;
     }
