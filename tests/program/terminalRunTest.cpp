@@ -43,6 +43,7 @@ class QrootOnTerminal : public ::testing::Test {
     size.ws_col = 80;
     ASSERT_EQ(::openpty(&master_, &slave_, nullptr, nullptr, &size), 0);
     ASSERT_EQ(::tcgetattr(slave_, &before_), 0);
+    screen_.feed("\x1b[6 q");  // a cursor style of the user's own, a steady bar, for the end to put back
   }
   // Starts qroot on the terminal, with standard output there or in a file;
   // TERM is term_.
@@ -131,7 +132,8 @@ class QrootOnTerminal : public ::testing::Test {
       // The terminal's own strings only; with no usable entry, line ends and the bell.
       const bool entry = term_ && entryInstalled(*term_);
       const std::vector<std::string> listed =
-          entry ? listedSequences(*term_, 25, 80) : std::vector<std::string>{"\r", "\n", "\a"};
+          entry ? withCursorStyleQuestion(listedSequences(*term_, 25, 80), capabilityOf(*term_, "Ss"))
+                : std::vector<std::string>{"\r", "\n", "\a"};
       EXPECT_EQ(firstUnlistedControl(written_, listed), "") << "TERM=" << term_.value_or("(unset)");
     }
     if (qroot_ > 0 && !ended_) ::kill(qroot_, SIGKILL);
@@ -153,13 +155,17 @@ class QrootOnTerminal : public ::testing::Test {
       if (::poll(&fd, 1, 20) > 0) {
         char buffer[4096];
         const ssize_t n = ::read(master_, buffer, sizeof buffer);
-        if (n > 0) {
-          screen_.feed(std::string(buffer, static_cast<std::size_t>(n)));
-          written_.append(buffer, static_cast<std::size_t>(n));
-        }
+        if (n > 0) take(std::string(buffer, static_cast<std::size_t>(n)));
       }
     }
     return true;
+  }
+  // What the program wrote, shown, kept, and answered as the terminal answers.
+  void take(const std::string& bytes) {
+    screen_.feed(bytes);
+    written_ += bytes;
+    const std::string answers = screen_.answers();
+    if (answers_ && !answers.empty()) type(answers);
   }
   // Reads what the ended program left, until nothing more comes.
   void drain() {
@@ -169,8 +175,7 @@ class QrootOnTerminal : public ::testing::Test {
       char buffer[4096];
       const ssize_t n = ::read(master_, buffer, sizeof buffer);
       if (n <= 0) return;
-      screen_.feed(std::string(buffer, static_cast<std::size_t>(n)));
-      written_.append(buffer, static_cast<std::size_t>(n));
+      take(std::string(buffer, static_cast<std::size_t>(n)));
     }
   }
   bool showsRow(int row, const std::string& text) {
@@ -178,6 +183,7 @@ class QrootOnTerminal : public ::testing::Test {
         [&] { return screen_.row(row, 80) == fromAscii(text + std::string(80 - text.size(), ' ')); });
   }
   void type(const std::string& keys) {
+    if (master_ < 0) return;  // the terminal has gone
     ASSERT_EQ(::write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
   }
   // The first entry begun: "a = 12" shows, and the entry waits for more keys.
@@ -232,13 +238,18 @@ class QrootOnTerminal : public ::testing::Test {
     EXPECT_EQ(std::memcmp(before_.c_cc, after.c_cc, sizeof after.c_cc), 0) << "the control characters";
   }
 
-  // What the display changed is undone too: the cursor shape is the default
-  // again, and the whole screen scrolls and wraps (no scroll region left, and
+  // What the display changed is undone too: the cursor's style is the one it
+  // had before the run where the terminal told it when asked (a terminal that
+  // answers, whose entry's Ss is DECSCUSR's), else the entry's Se is its last
+  // style; and the whole screen scrolls and wraps (no scroll region left, and
   // autowrap on). The probe writes past the last cell of the bottom row.
   void expectDisplayAsFound() {
     EXPECT_TRUE(screen_.cursorVisible);
     const std::string style = capabilityOf(*term_, "Ss");
-    if (!style.empty() && written_.find(" q") != std::string::npos) {
+    if (answers_ && !cursorStyleQuestionFor(style).empty()) {
+      EXPECT_EQ(screen_.cursorShape, VTERM_PROP_CURSORSHAPE_BAR_LEFT) << hex(written_);
+      EXPECT_FALSE(screen_.cursorBlink);
+    } else if (!style.empty() && written_.find(" q") != std::string::npos) {
       const std::string own = capabilityOf(*term_, "Se");  // the terminal's own style, last
       EXPECT_EQ(written_.rfind(own), written_.rfind(" q") + 2 - own.size()) << hex(written_);
     }
@@ -274,6 +285,7 @@ class QrootOnTerminal : public ::testing::Test {
   Emulator screen_{25, 80, true};
   std::optional<std::string> term_ = "xterm-256color";  // nothing: TERM unset
   std::string written_;                                 // every byte the program wrote to the terminal
+  bool answers_ = true;  // the terminal answers what it is asked, as libvterm does
   pid_t pid_ = -1;
   pid_t qroot_ = -1;  // under a shell
   bool ended_ = false;
