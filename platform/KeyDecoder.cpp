@@ -368,10 +368,10 @@ std::optional<Key> KeyDecoder::expire() {
 
 void KeyDecoder::noteString() {
   // DECRPSS: "1$r" and the setting as its control would set it ("2 q" for
-  // DECSCUSR 2), or "0$r" for a question the terminal calls invalid.
+  // DECSCUSR 2), or "0$r" alone for a question the terminal calls invalid.
   if (overlong_) return;
   const std::string_view text = parameters_;
-  if (text.starts_with("0$r")) {
+  if (text == "0$r") {
     answer_ = CursorStyleAnswer{};
     return;
   }
