@@ -3,8 +3,11 @@
 // key, and the terminal's modes as they were found after every end; under
 // several terminfo entries, and at terminals that cannot address the cursor
 // (TERM=dumb, unset, or naming no installed entry), where it writes lines
-// without one escape sequence. After every test, every control byte the
-// program wrote must belong to a string of its terminal's entry.
+// without one escape sequence; the cursor style the terminal showed before
+// the run, put back at the end where the terminal tells it when asked. After
+// every test, every control byte the program wrote must belong to a string of
+// its terminal's entry, or be the question for the cursor style where the
+// entry's Ss is DECSCUSR's.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -185,6 +188,16 @@ class QrootOnTerminal : public ::testing::Test {
   void type(const std::string& keys) {
     if (master_ < 0) return;  // the terminal has gone
     ASSERT_EQ(::write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+  }
+  // Keys typed before the program starts, there in the terminal's input when
+  // it does.
+  void typeBeforeTheStart(const std::string& keys) {
+    type(keys);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    int queued = 0;
+    while (::ioctl(slave_, FIONREAD, &queued) == 0 && queued < static_cast<int>(keys.size()) &&
+           std::chrono::steady_clock::now() < deadline)
+      ::usleep(1000);
   }
   // The first entry begun: "a = 12" shows, and the entry waits for more keys.
   bool inTheFirstEntry() {
@@ -746,6 +759,9 @@ const KeyCorner keyCorners[] = {
     {"OlderShiftF1Beeps", "\x1bO2P", 1},              // Shift-F1, as an older xterm sends it
     {"X10MouseReportIsNoKey", "\x1b[M !!", 0},        // a click at the top left corner
     {"CtrlDelIsIgnored", "\x1b[3;5~", 0},             // Ctrl-Del, not Del
+    // the answers to the question for the cursor style, long after it
+    {"ACursorStyleAnswerIsNoKey", "\x1bP1$r4 q\x1b\\", 0},
+    {"AnInvalidAnswerIsNoKey", "\x1bP0$r\x1b\\", 0},
 };
 
 void PrintTo(const KeyCorner& corner, std::ostream* out) { *out << corner.name; }
@@ -768,6 +784,57 @@ TEST_P(KeyCorners, ActAsTheKeyTheyAreAndTypeNothing) {
 
 INSTANTIATE_TEST_SUITE_P(OnTheTerminal, KeyCorners, ::testing::ValuesIn(keyCorners),
                          [](const auto& corner) { return std::string(corner.param.name); });
+
+// Whether the end has the terminal's answer to the question for the cursor
+// style: read among the keys (every other test), awaited behind keys typed
+// before the start, or never given. Without it the end sends the entry's Se;
+// a terminal that never answers is waited for no longer than the deadline
+// (the end comes).
+struct AnswerCase {
+  const char* name;
+  bool answers;
+  bool typedBeforeTheStart;
+};
+
+void PrintTo(const AnswerCase& c, std::ostream* out) { *out << c.name; }
+
+class TheCursorStylesAnswer : public QrootOnTerminal, public ::testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(TheCursorStylesAnswer, DecidesTheStyleAtTheEnd) {
+  const AnswerCase& c = GetParam();
+  answers_ = c.answers;
+  if (c.typedBeforeTheStart) typeBeforeTheStart("1\r3\r2\r");
+  start();
+  if (!c.typedBeforeTheStart) {
+    ASSERT_TRUE(showsRow(1, "a = "));
+    type("1\r3\r2\r");
+  }
+  EXPECT_EQ(exitCode(), 0);
+  EXPECT_TRUE(showsRow(8, "x2 = -2 "));
+  expectModesAsFound();
+  expectDisplayAsFound();
+}
+
+INSTANTIATE_TEST_SUITE_P(OnTheTerminal, TheCursorStylesAnswer,
+                         ::testing::Values(AnswerCase{"AwaitedBehindKeysTypedBeforeTheStart", true, true},
+                                           AnswerCase{"NeverGivenWithKeysTypedBeforeTheStart", false, true},
+                                           AnswerCase{"NeverGiven", false, false}),
+                         [](const auto& c) { return std::string(c.param.name); });
+
+// The keyboard on another terminal than the screen's: the screen's terminal
+// is asked nothing, since its answer would never reach the keyboard.
+TEST_F(QrootOnTerminal, WithTheKeyboardOnAnotherTerminalTheScreensIsAskedNothing) {
+  int otherMaster = -1, otherSlave = -1;
+  ASSERT_EQ(::openpty(&otherMaster, &otherSlave, nullptr, nullptr, nullptr), 0);
+  start({"LC_ALL=C.UTF-8"}, {}, ::ptsname(otherMaster));
+  ASSERT_TRUE(showsRow(1, "a = "));
+  ASSERT_EQ(::write(otherMaster, "1\r3\r2\r", 6), 6);
+  EXPECT_EQ(exitCode(), 0);
+  EXPECT_TRUE(showsRow(8, "x2 = -2 "));
+  EXPECT_EQ(written_.find("\x1bP"), std::string::npos) << hex(written_);
+  ::close(otherMaster);
+  ::close(otherSlave);
+}
 
 // The dialogue, a scroll under the key line, insert mode and the wrap, at the
 // terminals of several entries: the cells as the model has them, and the
