@@ -5,6 +5,7 @@
 #include "platform/Keyboard.h"
 
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -110,8 +111,12 @@ bool Keyboard::keyWaiting() {
 }
 
 void Keyboard::discardTypedAhead() {
-  // Read first, so that an answer of the terminal's among the keys is taken.
-  while (readKeys(0) && (keys_.empty() || keys_.back().action != KeyAction::DeviceError)) {
+  // What is there is read first, so that an answer of the terminal's among
+  // the keys is taken.
+  int waiting = 0;
+  if (::ioctl(descriptor_, FIONREAD, &waiting) != 0) waiting = 0;
+  for (; waiting > 0 && readKeys(0); --waiting) {
+    if (!keys_.empty() && keys_.back().action == KeyAction::DeviceError) break;
   }
   ::tcflush(descriptor_, TCIFLUSH);
   lineModeBytes_ = 0;

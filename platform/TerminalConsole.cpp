@@ -45,8 +45,8 @@ int displayDescriptor(bool standardOutputIsConsole) {
 
 // Whether two descriptors are the same terminal.
 bool sameTerminal(int one, int other) {
-  struct stat first {
-  }, second{};
+  struct stat first {};
+  struct stat second {};
   return ::fstat(one, &first) == 0 && ::fstat(other, &second) == 0 && S_ISCHR(first.st_mode) &&
          S_ISCHR(second.st_mode) && first.st_rdev == second.st_rdev;
 }
