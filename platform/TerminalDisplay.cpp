@@ -42,7 +42,7 @@
 //           1 (a blinking block) in insert mode; at the end, the style the
 //           terminal reported when asked (below); only with
 //   Se      the terminal's own cursor style again, at the end, where the
-//           terminal did not tell its style
+//           terminal was not asked its style or did not tell it
 //   cvvis   the very visible cursor, for insert mode where the entry has no
 //           Ss (the Linux console's block); cnorm puts the normal one back
 //   sc, rc  save and restore the cursor around the scroll region's reset in
