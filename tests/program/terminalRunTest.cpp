@@ -899,8 +899,8 @@ TEST_P(OnEveryTerminal, InsertModeAndTheWrapInTheEntrysOwnCursorShapes) {
   from = written_.size();
   type("\x1b[D");  // Left switches insert mode off again
   EXPECT_TRUE(waitFor([&] { return screen_.cursor() == console::ConsoleCursor{1, 80}; }));
-  if (!style.empty()) {
-    EXPECT_EQ(screen_.cursorShape, VTERM_PROP_CURSORSHAPE_UNDERLINE);
+  if (!style.empty()) {  // the shape comes in a write of its own, after the move
+    EXPECT_TRUE(waitFor([&] { return screen_.cursorShape == VTERM_PROP_CURSORSHAPE_UNDERLINE; }));
   } else if (!veryVisible.empty()) {
     EXPECT_TRUE(waitFor([&] { return written_.find(normal, from) != std::string::npos; }));
   }
