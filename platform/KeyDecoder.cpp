@@ -218,6 +218,9 @@ enum class KeyDecoder::Action : std::uint8_t {
   MouseByte,      // one of those three
   Ignore,         // a byte that no sequence holds (a control byte, DEL, a byte above ASCII): both are dropped
   Restart,        // Esc inside a sequence: the sequence ends as cut short, and a new one begins
+  Drop,           // a byte that no string holds: both are dropped, and give no key
+  StringEnd,      // the Esc \ that ends a device control string
+  StringBreak,    // Esc and another byte inside a string: the string ends, the Esc begins the next sequence
 };
 
 struct KeyDecoder::Transition {
@@ -235,6 +238,7 @@ const KeyDecoder::Transition KeyDecoder::transitions[] = {
     {Escape,      27,   27,   Action::Prefix,        Escape},
     {Escape,      '[',  '[',  Action::Begin,         CsiEntry},
     {Escape,      'O',  'O',  Action::Begin,         Ss3},
+    {Escape,      'P',  'P',  Action::Begin,         Dcs},
     {Escape,      0,    255,  Action::EscDispatch,   Ground},
 
     {CsiEntry,    '[',  '[',  Action::Hold,          LinuxFKey},
@@ -259,6 +263,13 @@ const KeyDecoder::Transition KeyDecoder::transitions[] = {
     {LinuxFKey,   0,    255,  Action::LinuxDispatch, Ground},
 
     {MouseReport, 0,    255,  Action::MouseByte,     MouseReport},
+
+    {Dcs,         27,   27,   Action::Hold,          DcsEscape},
+    {Dcs,         0x20, 0x7E, Action::Collect,       Dcs},
+    {Dcs,         0,    255,  Action::Drop,          Ground},
+
+    {DcsEscape,   '\\', '\\', Action::StringEnd,     Ground},
+    {DcsEscape,   0,    255,  Action::StringBreak,   Escape},
 };
 // clang-format on
 
@@ -321,28 +332,58 @@ std::optional<Key> KeyDecoder::act(Action action, State from, std::uint8_t byte)
       return key(Nothing);
     case Action::Ignore: return key(Nothing);
     case Action::Restart: {
-      const Key cut = cutShort(from);
+      const std::optional<Key> cut = cutShort(from);
       alt_ = false;
       return cut;
     }
+    case Action::Drop: return std::nullopt;
+    case Action::StringEnd: noteString(); return std::nullopt;
+    case Action::StringBreak:
+      alt_ = false;  // the string's Esc begins the sequence: the byte is the one after it
+      state_ = State::Escape;
+      return feed(byte);
   }
   return std::nullopt;
 }
 
-Key KeyDecoder::cutShort(State state) const {
+std::optional<Key> KeyDecoder::cutShort(State state) const {
   switch (state) {
     case State::Escape: return alt_ ? key(Nothing) : key(EraseLine, escape);  // Alt-Esc, or Esc
     case State::Ss3: return parameters_.empty() ? key(Beep) : key(Nothing);   // Esc O alone: Alt-O
+    case State::Dcs:                                                          // Esc P alone: Alt-P
+      if (parameters_.empty()) return key(Beep);
+      return std::nullopt;
+    case State::DcsEscape: return std::nullopt;
     default: return key(Nothing);
   }
 }
 
 std::optional<Key> KeyDecoder::expire() {
   if (state_ == State::Ground) return std::nullopt;
-  const Key cut = cutShort(state_);
+  const std::optional<Key> cut = cutShort(state_);
   state_ = State::Ground;
   alt_ = false;
   return cut;
+}
+
+void KeyDecoder::noteString() {
+  // DECRPSS: "1$r" and the setting as its control would set it ("2 q" for
+  // DECSCUSR 2), or "0$r" alone for a question the terminal calls invalid.
+  if (overlong_) return;
+  const std::string_view text = parameters_;
+  if (text == "0$r") {
+    answer_ = CursorStyleAnswer{};
+    return;
+  }
+  constexpr std::string_view valid = "1$r", control = " q";
+  if (!text.starts_with(valid) || !text.ends_with(control)) return;
+  const std::string_view number = text.substr(valid.size(), text.size() - valid.size() - control.size());
+  if (number.empty() || number.size() > 3 ||
+      !std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return;
+  int style = 0;
+  for (const char c : number) style = style * 10 + (c - '0');
+  answer_ = CursorStyleAnswer{style};
 }
 
 Key KeyDecoder::sequenceKey(Action dispatch, std::uint8_t final) const {

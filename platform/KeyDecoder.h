@@ -8,6 +8,16 @@
 // to its end however it arrives, and nothing of a sequence ever becomes a
 // typed character. Bytes above ASCII come out unchanged as characters: they
 // are the terminal's charset's to convert.
+//
+// A device control string (Esc P ... Esc \) is a terminal's report, never a
+// key: it gives no key at all, not even one that does nothing, so that it
+// cannot end a wait for any key. Among them is the answer to the display's
+// question for the cursor style (Esc P 1 $ r Ps SP q Esc \, or Esc P 0 $ r
+// Esc \ where the terminal calls the question invalid), which is noted
+// whenever it comes. An Esc inside a string that is not its terminator's
+// ends the string and begins the next sequence; a wait ends it too. Esc P
+// with nothing after it within the short wait is Alt-P. C1 bytes are characters here, so the 8-bit ST (0x9C)
+// ends a string only as any byte outside it does: dropped with it.
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -16,6 +26,13 @@
 #include "console/LineEditor.h"
 
 namespace qroot::platform {
+
+// The terminal's answer to the question for its cursor style (DECRQSS for
+// DECSCUSR): the style it shows, in DECSCUSR's numbers, or none where it
+// could not tell.
+struct CursorStyleAnswer {
+  std::optional<int> style;
+};
 
 class KeyDecoder {
  public:
@@ -30,6 +47,12 @@ class KeyDecoder {
   // Whether bytes of an unfinished sequence are held (the caller then waits
   // briefly before calling expire).
   bool pending() const { return state_ != State::Ground; }
+  // The answer to the question for the cursor style, once, if one was read.
+  std::optional<CursorStyleAnswer> takeCursorStyleAnswer() {
+    const std::optional<CursorStyleAnswer> answer = answer_;
+    answer_.reset();
+    return answer;
+  }
 
  private:
   enum class State : std::uint8_t {
@@ -40,6 +63,8 @@ class KeyDecoder {
     Ss3,          // inside Esc O ...
     LinuxFKey,    // after Esc [ [: the Linux console's F1 to F5
     MouseReport,  // the three bytes after Esc [ M
+    Dcs,          // inside Esc P ...: a device control string
+    DcsEscape,    // an Esc inside it: the string terminator's first byte
   };
   using enum State;  // for the table of transitions
 
@@ -51,8 +76,11 @@ class KeyDecoder {
   std::optional<console::Key> act(Action action, State from, std::uint8_t byte);
   // The key of a sequence that ends in `final`, from what was collected.
   console::Key sequenceKey(Action dispatch, std::uint8_t final) const;
-  // The key of a sequence in `state` that a wait or an Esc cuts short.
-  console::Key cutShort(State state) const;
+  // The key of a sequence in `state` that a wait or an Esc cuts short; none
+  // for a device control string begun.
+  std::optional<console::Key> cutShort(State state) const;
+  // A device control string has ended with its terminator.
+  void noteString();
 
   static constexpr std::size_t maxParameters = 32;
 
@@ -63,6 +91,7 @@ class KeyDecoder {
   bool overlong_ = false;    // more of them than any key has
   bool digitsAlone_ = true;  // all of them digits
   int mouseBytesLeft_ = 0;
+  std::optional<CursorStyleAnswer> answer_;
 };
 
 }  // namespace qroot::platform

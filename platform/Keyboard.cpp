@@ -5,9 +5,11 @@
 #include "platform/Keyboard.h"
 
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/Signals.h"
@@ -22,6 +24,7 @@ Keyboard::Keyboard(int descriptor, std::uint8_t eraseCharacter, const std::strin
     : descriptor_(descriptor), decoder_(eraseCharacter), characters_(charset) {}
 
 void Keyboard::take(Key key) {
+  if (bytesRead_ > typedAhead_) keyAfterTypedAhead_ = true;
   if (key.action == KeyAction::Character && key.code >= 0x80) {
     const auto byte = characters_.feed(key.code);
     if (!byte || *byte == 253) return;  // not in code page 866, or the ignored 253
@@ -46,24 +49,42 @@ bool Keyboard::readKeys(int timeoutMilliseconds) {
     if (polled == 0 || (polled > 0 && ready[0].revents != 0)) break;
   }
   if (polled == 0) return false;
-  // One byte at a time: what the keys used do not take stays in the terminal's
-  // input, for whatever reads it after the program (the shell, at the end).
   std::uint8_t byte = 0;
-  ssize_t count;
-  do count = ::read(descriptor_, &byte, 1);
-  while (count < 0 && errno == EINTR);
+  const ssize_t count = readByte(byte);
   if (count <= 0) {
     const int error = count == 0 ? ENXIO : errno;
     if (error == EAGAIN || error == EWOULDBLOCK) return false;
     keys_.push_back(Key{KeyAction::DeviceError, 0, deviceErrorFor(error)});
     return true;
   }
-  if (typedAheadBytes_ > 0) {
-    --typedAheadBytes_;
+  decode(byte);
+  return true;
+}
+
+ssize_t Keyboard::readByte(std::uint8_t& byte) {
+  // One byte at a time: what the keys used do not take stays in the terminal's
+  // input, for whatever reads it after the program (the shell, at the end).
+  ssize_t count;
+  do count = ::read(descriptor_, &byte, 1);
+  while (count < 0 && errno == EINTR);
+  if (count == 1) ++bytesRead_;
+  return count;
+}
+
+void Keyboard::decode(std::uint8_t byte) {
+  if (lineModeBytes_ > 0) {
+    --lineModeBytes_;
     if (byte == '\n') byte = '\r';
   }
   if (const auto key = decoder_.feed(byte)) take(*key);
-  return true;
+  noteAnswer();
+}
+
+void Keyboard::noteAnswer() {
+  const std::optional<CursorStyleAnswer> answer = decoder_.takeCursorStyleAnswer();
+  if (!answer) return;
+  answered_ = true;
+  if (answer_) answer_(answer->style);
 }
 
 Key Keyboard::nextKey() {
@@ -82,15 +103,50 @@ Key Keyboard::nextKey() {
 }
 
 bool Keyboard::keyWaiting() {
-  if (keys_.empty()) readKeys(0);
+  // What is there is read up to a key: a report of the terminal's, which is
+  // no key, does not count.
+  while (keys_.empty() && readKeys(0)) {
+  }
   return !keys_.empty() || decoder_.pending();
 }
 
 void Keyboard::discardTypedAhead() {
+  // What is there is read first, so that an answer of the terminal's among
+  // the keys is taken.
+  int waiting = 0;
+  if (::ioctl(descriptor_, FIONREAD, &waiting) != 0) waiting = 0;
+  for (; waiting > 0 && readKeys(0); --waiting) {
+    if (!keys_.empty() && keys_.back().action == KeyAction::DeviceError) break;
+  }
   ::tcflush(descriptor_, TCIFLUSH);
-  typedAheadBytes_ = 0;
+  lineModeBytes_ = 0;
+  bytesRead_ = std::max(bytesRead_, typedAhead_);  // what was typed before the start is gone too
   keys_.clear();
   decoder_.expire();
+}
+
+void Keyboard::awaitCursorStyleAnswer(std::chrono::steady_clock::time_point deadline) {
+  if (answered_ || keyAfterTypedAhead_ || bytesRead_ < typedAhead_) return;
+  while (!answered_) {
+    // A sequence begun is read to its end, however late.
+    int timeout = escapeWaitMilliseconds;
+    if (!decoder_.pending()) {
+      const auto left =
+          std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return;
+      timeout = static_cast<int>(left.count());
+    }
+    pollfd ready{descriptor_, POLLIN, 0};
+    const int polled = ::poll(&ready, 1, timeout);
+    if (polled < 0 && errno == EINTR) continue;
+    std::uint8_t byte = 0;
+    if (polled <= 0 || readByte(byte) != 1) {
+      decoder_.expire();
+      return;
+    }
+    decode(byte);
+    if (keyAfterTypedAhead_) return;  // a key typed at the end
+  }
 }
 
 }  // namespace qroot::platform

@@ -2,9 +2,13 @@
 // decoded from the terminal's sequences and charset into the line editor's
 // keys. A lone Esc is the Esc key once a short wait brings no further byte.
 #pragma once
+#include <sys/types.h>
+
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "console/LineEditor.h"
@@ -30,25 +34,53 @@ class Keyboard final : public console::KeySource {
   bool keyWaiting() override;
   bool isKeyboard() const override { return true; }
 
-  // Drops every key typed and not yet read.
+  // Drops every key typed and not yet read; a terminal's answer among them
+  // is still taken.
   void discardTypedAhead();
 
-  // The first `bytes` bytes to come were typed before the modes were switched,
-  // under a line discipline that turned Enter's carriage return into a line
-  // feed: there a line feed is Enter again.
-  void typedAheadUnderLineModes(std::size_t bytes) { typedAheadBytes_ = bytes; }
+  // The first `bytes` bytes to come were typed before the start, before the
+  // terminal was asked anything. With `underLineModes` they went through a
+  // line discipline that turned Enter's carriage return into a line feed:
+  // there a line feed is Enter again.
+  void typedAhead(std::size_t bytes, bool underLineModes) {
+    typedAhead_ = bytes;
+    if (underLineModes) lineModeBytes_ = bytes;
+  }
+
+  // Called with the terminal's answer to the question for its cursor style
+  // when it is read among the keys: the style, or none where the terminal
+  // could not tell.
+  void onCursorStyleAnswer(std::function<void(std::optional<int>)> answer) { answer_ = std::move(answer); }
+  // At the end: the answer to the question for the cursor style, if it may
+  // still come, read until `deadline` at most and no further than its end.
+  // The terminal answers when it reads the question, so its answer stands
+  // after the keys typed before the start and before any key typed after it:
+  // once such a key has been read, or while keys typed before the start are
+  // left (the shell's), there is nothing to wait for. A key that comes during
+  // the wait ends it, and what follows stays in the terminal's input.
+  void awaitCursorStyleAnswer(std::chrono::steady_clock::time_point deadline);
 
  private:
   // Reads what the terminal has within `timeoutMilliseconds` (-1: wait) and
   // decodes it. False when nothing came in time.
   bool readKeys(int timeoutMilliseconds);
+  // One byte of the terminal's input; the read's count (0 or less: none).
+  ssize_t readByte(std::uint8_t& byte);
+  // A byte read: decoded, its key taken, an answer in it noted.
+  void decode(std::uint8_t byte);
   void take(console::Key key);
+  void noteAnswer();
 
   int descriptor_;
   KeyDecoder decoder_;
   TypedCharacters characters_;
   std::deque<console::Key> keys_;
-  std::size_t typedAheadBytes_ = 0;
+  std::size_t typedAhead_ = 0;     // bytes typed before the start
+  std::size_t lineModeBytes_ = 0;  // of those, the ones still to come under the line modes
+  std::size_t bytesRead_ = 0;
+  bool keyAfterTypedAhead_ = false;  // a key from a byte after those
+  bool answered_ = false;            // the cursor style's answer was read
+  std::function<void(std::optional<int>)> answer_;
   std::function<void()> resume_;
   std::function<void()> resize_;
 };

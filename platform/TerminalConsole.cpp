@@ -4,8 +4,10 @@
 #include <fcntl.h>
 #include <langinfo.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <clocale>
 
 #include "platform/Signals.h"
@@ -14,6 +16,11 @@
 namespace qroot::platform {
 
 namespace {
+
+// How long after the question for the cursor style the end waits for its
+// answer at most: a terminal answers at once, one across a network within a
+// round trip.
+constexpr std::chrono::milliseconds cursorStyleAnswerWait{100};
 
 std::string localeCharset() {
   std::setlocale(LC_CTYPE, "");
@@ -36,6 +43,14 @@ int displayDescriptor(bool standardOutputIsConsole) {
   return STDIN_FILENO;  // nothing better: the display's writes fail
 }
 
+// Whether two descriptors are the same terminal.
+bool sameTerminal(int one, int other) {
+  struct stat first {};
+  struct stat second {};
+  return ::fstat(one, &first) == 0 && ::fstat(other, &second) == 0 && S_ISCHR(first.st_mode) &&
+         S_ISCHR(second.st_mode) && first.st_rdev == second.st_rdev;
+}
+
 }  // namespace
 
 std::unique_ptr<TerminalConsole> TerminalConsole::open(bool standardOutputIsConsole,
@@ -44,16 +59,19 @@ std::unique_ptr<TerminalConsole> TerminalConsole::open(bool standardOutputIsCons
   const int screenDescriptor = displayDescriptor(standardOutputIsConsole);
   std::optional<TerminalModes> modes;
   if (standardInputIsConsole) modes = TerminalModes::take(STDIN_FILENO);
-  std::unique_ptr<TerminalConsole> console(new TerminalConsole(screenDescriptor, modes, localeCharset(),
-                                                               terminalSize(screenDescriptor),
-                                                               Terminfo::forTerminal(screenDescriptor)));
-  restoreTerminalOnSignals(screenDescriptor, console->display_.fullRestore(), modes ? STDIN_FILENO : -1,
-                           modes ? modes->saved() : termios{});
+  // The display is on standard input's terminal where standard output is not one.
+  const bool keyboardOnTheScreensTerminal =
+      standardInputIsConsole && (!standardOutputIsConsole || sameTerminal(STDIN_FILENO, STDOUT_FILENO));
+  std::unique_ptr<TerminalConsole> console(
+      new TerminalConsole(screenDescriptor, modes, localeCharset(), terminalSize(screenDescriptor),
+                          Terminfo::forTerminal(screenDescriptor), keyboardOnTheScreensTerminal));
+  console->restoreOnSignals();
   return console;
 }
 
 TerminalConsole::TerminalConsole(int screenDescriptor, const std::optional<TerminalModes>& modes,
-                                 const std::string& charset, TerminalSize size, const Terminfo& terminal)
+                                 const std::string& charset, TerminalSize size, const Terminfo& terminal,
+                                 bool keyboardOnTheScreensTerminal)
     : screenDescriptor_(screenDescriptor),
       modes_(modes),
       screen_(size.rows, size.columns),
@@ -70,11 +88,24 @@ TerminalConsole::TerminalConsole(int screenDescriptor, const std::optional<Termi
     redraw();
   });
   keyboard_->onResize([this] { resized(); });
-  // What was typed before the switch went through the terminal's line discipline.
+  // What was typed before the switch went through the terminal's line
+  // discipline, and stands before any answer to the question below.
   int typedAhead = 0;
-  if ((modes_->saved().c_iflag & ICRNL) != 0 && ::ioctl(STDIN_FILENO, FIONREAD, &typedAhead) == 0 &&
-      typedAhead > 0)
-    keyboard_->typedAheadUnderLineModes(static_cast<std::size_t>(typedAhead));
+  if (::ioctl(STDIN_FILENO, FIONREAD, &typedAhead) == 0 && typedAhead > 0)
+    keyboard_->typedAhead(static_cast<std::size_t>(typedAhead), (modes_->saved().c_iflag & ICRNL) != 0);
+  // The cursor style is asked with the opening frame; the answer comes among the keys.
+  if (keyboardOnTheScreensTerminal && display_.canAskCursorStyle()) {
+    display_.askCursorStyle(true);
+    keyboard_->onCursorStyleAnswer([this](std::optional<int> style) {
+      display_.cursorStyleAnswered(style);
+      restoreOnSignals();
+    });
+  }
+}
+
+void TerminalConsole::restoreOnSignals() {
+  restoreTerminalOnSignals(screenDescriptor_, display_.fullRestore(), modes_ ? STDIN_FILENO : -1,
+                           modes_ ? modes_->saved() : termios{});
 }
 
 void TerminalConsole::redraw() {
@@ -89,14 +120,16 @@ void TerminalConsole::redraw() {
 void TerminalConsole::resized() {
   const TerminalSize size = terminalSize(screenDescriptor_);
   display_.resize(size.rows, size.columns);
-  restoreTerminalOnSignals(screenDescriptor_, display_.fullRestore(), modes_ ? STDIN_FILENO : -1,
-                           modes_ ? modes_->saved() : termios{});
+  restoreOnSignals();
   redraw();
 }
 
 void TerminalConsole::restore() {
   if (screen_.keyLine()) screen_.setKeyLine(false);
+  display_.askCursorStyle(false);  // its answer would come after the end
   display_.show(screen_);
+  if (const auto asked = display_.cursorStyleAwaited(); asked && keyboard_)
+    keyboard_->awaitCursorStyleAnswer(*asked + cursorStyleAnswerWait);
   display_.restore();
   if (modes_) modes_->restore();
 }

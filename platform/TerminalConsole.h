@@ -45,7 +45,10 @@ class TerminalConsole final : public console::TerminalSide {
 
  private:
   TerminalConsole(int screenDescriptor, const std::optional<TerminalModes>& modes, const std::string& charset,
-                  TerminalSize size, const Terminfo& terminal);
+                  TerminalSize size, const Terminfo& terminal, bool keyboardOnTheScreensTerminal);
+
+  // The restore that a signal writes, as the display now makes it.
+  void restoreOnSignals();
 
   // The screen drawn anew, the cursor as the last wait left it.
   void redraw();

@@ -39,14 +39,32 @@
 //   cnorm   the normal cursor, visible. Without both the cursor is left
 //           alone, visible
 //   Ss      the cursor's style: 3 (a blinking underline) in overwrite mode,
-//           1 (a blinking block) in insert mode; only with
-//   Se      the terminal's own cursor style again, at the end
+//           1 (a blinking block) in insert mode; at the end, the style the
+//           terminal reported when asked (below); only with
+//   Se      the terminal's own cursor style again, at the end, where the
+//           terminal was not asked its style or did not tell it
 //   cvvis   the very visible cursor, for insert mode where the entry has no
 //           Ss (the Linux console's block); cnorm puts the normal one back
 //   sc, rc  save and restore the cursor around the scroll region's reset in
 //           the restore for a signal; without them the reset is followed by
 //           cup to row R, column 1
 //   bel     the bell
+//
+// One sequence does not come from the entry, the question for the cursor's
+// style, so that the end puts back the style that the terminal showed:
+//
+//   DECRQSS for DECSCUSR, Esc P $ q SP q Esc \ (its answer: Esc P 1 $ r Ps
+//           SP q Esc \, the style Ps; or Esc P 0 $ r Esc \, invalid). Sent
+//           once, with the opening frame, only where the entry's Ss is
+//           DECSCUSR's own (\E[%p1%d q), for such a terminal speaks the
+//           DECSCUSR family, and only where the keyboard is on the terminal
+//           of the display; never to a terminal that gets the plain
+//           presentation. Nothing waits for the answer before the first
+//           prompt: the key decoder takes it whenever it comes among the keys
+//           and swallows it whole (KeyDecoder.h). If the end comes first, it
+//           waits until 100 ms after the question at most, and only while
+//           the answer may still come (Keyboard.h); an answer later than that
+//           is the terminal's, not ours, and the end sends Se.
 //
 // Padding delays in the entry are not sent (Terminfo.h). Besides these only
 // the cells' glyphs are sent: no cell byte reaches the terminal as a control,
@@ -58,6 +76,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <string_view>
 
 #include "base/contract.h"
 #include "platform/Charset.h"
@@ -70,6 +89,10 @@ namespace {
 // A run of cells goes on through at most this many unchanged ones: rewriting
 // them costs less than placing the cursor again.
 constexpr int joinGap = 5;
+
+// DECRQSS for DECSCUSR, and the form of Ss that says a terminal speaks it.
+constexpr std::string_view cursorStyleQuestion = "\x1bP$q q\x1b\\";
+constexpr std::string_view decscusr = "\x1b[%p1%d q";
 
 std::string utf8(char32_t code) {
   std::string out;
@@ -160,7 +183,18 @@ TerminalDisplay::TerminalDisplay(int descriptor, int rows, int columns, const st
   controlsVisibility_ = terminal_.has(civis) && terminal_.has(cnorm);
   shapesByStyle_ = terminal_.has(Ss) && terminal_.has(Se);
   veryVisibleInsert_ = !shapesByStyle_ && terminal_.has(cvvis) && terminal_.has(cnorm);
+  canAskCursorStyle_ = !plain_ && shapesByStyle_ && terminal_[Ss] == decscusr;
 
+  makeFullRestore();
+}
+
+std::string TerminalDisplay::styleAsFound() const {
+  return foundStyle_ ? terminal_.cursorStyle(*foundStyle_) : terminal_[Capability::Se];
+}
+
+void TerminalDisplay::cursorStyleAnswered(std::optional<int> style) {
+  answered_ = true;
+  foundStyle_ = style;
   makeFullRestore();
 }
 
@@ -173,7 +207,7 @@ void TerminalDisplay::makeFullRestore() {
                        ? terminal_[sc] + terminal_.scrollRegion(1, terminalRows_) + terminal_[rc]
                        : terminal_.scrollRegion(1, terminalRows_) + terminal_.cursorAddress(terminalRows_, 1);
   }
-  if (shapesByStyle_) fullRestore_ += terminal_[Se];
+  if (shapesByStyle_) fullRestore_ += styleAsFound();
   if (controlsVisibility_ || veryVisibleInsert_) fullRestore_ += terminal_[cnorm];
   if (switchesAutowrap_) fullRestore_ += terminal_[smam];
 }
@@ -238,6 +272,11 @@ void TerminalDisplay::show(console::ScreenModel& screen) {
   moveTo(screen.cursor().row, std::min(screen.cursor().column, windowColumns_));
   screen.markShown();
   hideAroundDrawing(frameStart);
+  if (questionDue_) {
+    out_ += cursorStyleQuestion;
+    questionDue_ = false;
+    questionSentAt_ = std::chrono::steady_clock::now();
+  }
   flush();
 }
 
@@ -494,7 +533,7 @@ void TerminalDisplay::restore() {
     if (at) moveTo(at->row, at->column);
   }
   if (cursorShape_ != 0) {
-    out_ += terminal_[Se];
+    out_ += styleAsFound();
     cursorShape_ = 0;
   }
   if ((controlsVisibility_ && cursorVisible_ != true) || veryVisible_) {

@@ -5,6 +5,7 @@
 // are listed at the top of TerminalDisplay.cpp.
 #pragma once
 #include <array>
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -52,9 +53,24 @@ class TerminalDisplay {
   // wrap or overprint. fullRestore follows the new size.
   void resize(int rows, int columns);
 
-  // For the end: whole-screen scrolling again, the terminal's normal cursor,
-  // visible, autowrap on. The cursor stays where the last show put it: at
-  // the console cursor.
+  // The question for the cursor style that the terminal shows (DECRQSS for
+  // DECSCUSR), so that the end can put it back. Only a terminal whose entry's
+  // Ss is DECSCUSR's own speaks that family and can be asked.
+  bool canAskCursorStyle() const { return canAskCursorStyle_; }
+  // Whether the question goes out with the next frame; it goes once.
+  void askCursorStyle(bool ask) { questionDue_ = ask && canAskCursorStyle_ && !questionSentAt_; }
+  // When the question went out, while no answer has come.
+  std::optional<std::chrono::steady_clock::time_point> cursorStyleAwaited() const {
+    return answered_ ? std::nullopt : questionSentAt_;
+  }
+  // The terminal's answer, read among the keys: the style it showed, which
+  // restore and fullRestore put back; none where it could not tell.
+  void cursorStyleAnswered(std::optional<int> style);
+
+  // For the end: whole-screen scrolling again, the cursor visible in its
+  // style as found (Ss with the style the terminal reported, or the entry's
+  // Se), autowrap on. The cursor stays where the last show put it: at the
+  // console cursor.
   void restore();
   // Every reset of restore, whatever the display changed: for a signal that
   // ends the run, where the display's state cannot be asked. Made once here.
@@ -70,6 +86,8 @@ class TerminalDisplay {
  private:
   bool openingClear();
   void makeFullRestore();
+  // The bytes that put the cursor's style back as it was found.
+  std::string styleAsFound() const;
   // The window of the screen that the terminal shows: its first row and its
   // rows and columns, for a cursor on `cursorRow`.
   void placeWindow(int cursorRow);
@@ -111,6 +129,7 @@ class TerminalDisplay {
   bool controlsVisibility_;  // civis and cnorm
   bool shapesByStyle_;       // Ss and Se
   bool veryVisibleInsert_;   // no Ss: cvvis for insert mode, cnorm back
+  bool canAskCursorStyle_;   // Ss is DECSCUSR's
   std::string fullRestore_;
 
   // What the terminal shows, as far as this display drew it.
@@ -130,6 +149,10 @@ class TerminalDisplay {
   bool drewAfterMove_ = false;  // ... and then written or erased cells
   int cursorShape_ = 0;         // the Ss style sent; 0: the terminal's normal shape, as at start
   bool veryVisible_ = false;    // cvvis sent for insert mode
+  bool questionDue_ = false;    // the question for the cursor style goes with the next frame
+  std::optional<std::chrono::steady_clock::time_point> questionSentAt_;
+  bool answered_ = false;
+  std::optional<int> foundStyle_;  // the cursor style the terminal reported
   std::string out_;
 };
 

@@ -7,23 +7,33 @@
 // Where a sequence begins and ends comes from a model of the forms that
 // terminals send, written here as a grammar over the input, not as the
 // decoder's table:
-//   sequence  = Esc {Esc} [ "[" csi | "O" ss3 | any other byte ]
+//   sequence  = Esc {Esc} [ "[" csi | "O" ss3 | "P" dcs | any other byte ]
 //   csi       = "[" byte                    (the Linux console's F1 to F5)
 //             | "M" byte byte byte          (an X10 mouse report, of any bytes)
 //             | {0x20 to 0x3F} end          (also SGR and urxvt mouse reports)
 //   ss3       = {0x30 to 0x3F} end
 //   end       = a byte 0x40 to 0x7E, a "$" after digits alone (rxvt's Shift
 //               forms), or any byte that cannot continue the sequence
+//   dcs       = {0x20 to 0x7E} ( Esc "\" | Esc | any other byte )
 // An Esc inside a csi or ss3 (not in a mouse report) cuts it short and begins
-// the next sequence, and a wait cuts any sequence short.
+// the next sequence, and a wait cuts any sequence short. A device control
+// string (dcs) ends at its terminator Esc \; an Esc in it followed by any
+// other byte ends it and begins the next sequence; any byte outside the
+// string's range ends it and goes with it. Its answer is the cursor style's
+// answer where it reads "1$r", one to three digits and " q" (the style), or
+// "0$r" alone (the terminal could not tell).
 // Checked: the decoder holds a sequence exactly as long as the model does; a
 // byte outside a sequence gives its key at once, a printable one itself; a
 // sequence ends in exactly one key, never a typed character; a sequence after
 // an Esc of its own (Alt) gives no key but a beep or nothing, since the key
-// table names no Alt key that acts; the wait leaves nothing held.
+// table names no Alt key that acts; a device control string gives no key at
+// all, nor does a wait inside it (but right after its "P": Alt-P, a beep);
+// the cursor style's answer is noted at a string's terminator exactly when
+// the model reads one there, and with its style; the wait leaves nothing held.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "console/LineEditor.h"
 #include "platform/KeyDecoder.h"
@@ -47,6 +57,7 @@ enum class Place {
   Inside,  // within a sequence, not its end
   Closes,  // the end of a sequence
   Breaks,  // an Esc inside a sequence: that one ends, and the next begins
+  Quiet,   // the end of a device control string: no key
 };
 
 class Run {
@@ -82,6 +93,8 @@ class Run {
     QROOT_FUZZ_CHECK(decoder_.pending() == held && key.has_value() == keyed,
                      "byte %d at place %d: held %d, a key %d", byte, static_cast<int>(place),
                      decoder_.pending(), key.has_value());
+    answer_ = decoder_.takeCursorStyleAnswer();
+    QROOT_FUZZ_CHECK(!answer_ || place == Place::Quiet, "an answer noted at byte %d", byte);
     if (!key) return;
     if (place != Place::Alone) {
       endOfSequence(*key);
@@ -97,12 +110,14 @@ class Run {
 
   // Before each further byte of a sequence: whether the wait runs out first,
   // as the byte after the fed one says, or as the end of the input does. If
-  // so, the decoder is told, and the sequence has ended.
-  bool cut() {
+  // so, the decoder is told, and the sequence has ended, with a key where
+  // `keyed` (not inside a device control string).
+  bool cut(bool keyed = true) {
     if (at_ < size_ && (data_[at_++] & 1) == 0 && at_ < size_) return false;
     const std::optional<Key> key = decoder_.expire();
-    QROOT_FUZZ_CHECK(key.has_value() && !decoder_.pending(), "the wait left a sequence held");
-    endOfSequence(*key);
+    QROOT_FUZZ_CHECK(key.has_value() == keyed && !decoder_.pending(), "the wait: a key %d, held %d",
+                     key.has_value(), decoder_.pending());
+    if (key) endOfSequence(*key);
     return true;
   }
 
@@ -110,24 +125,78 @@ class Run {
   // begins the next, which the loop goes on with.
   void sequence() {
     for (bool again = true; again;) {
-      again = false;
       alt_ = false;
-      if (cut()) return;
-      while (next() == escape) {  // Esc Esc: Alt with what follows
-        feed(Place::Inside);
-        alt_ = true;
-        if (cut()) return;
-      }
-      if (next() == '[') {
-        feed(Place::Inside);
-        again = csi();
-      } else if (next() == 'O') {
-        feed(Place::Inside);
-        again = ss3();
-      } else {
-        feed(Place::Closes);
-      }
+      again = !cut() && afterEscape();
     }
+  }
+
+  // The byte after a sequence's Esc, and what follows it; whether an Esc
+  // broke the sequence off.
+  bool afterEscape() {
+    while (next() == escape) {  // Esc Esc: Alt with what follows
+      feed(Place::Inside);
+      alt_ = true;
+      if (cut()) return false;
+    }
+    if (next() == '[') {
+      feed(Place::Inside);
+      return csi();
+    }
+    if (next() == 'O') {
+      feed(Place::Inside);
+      return ss3();
+    }
+    if (next() == 'P') {
+      feed(Place::Inside);
+      return dcs();
+    }
+    feed(Place::Closes);
+    return false;
+  }
+
+  // A device control string after its "P". An Esc in it that is not its
+  // terminator's begins the next sequence, which goes on here.
+  bool dcs() {
+    std::string text;
+    for (;;) {
+      if (cut(text.empty())) return false;  // Esc P alone is Alt-P
+      const std::uint8_t b = next();
+      if (b == escape) {
+        feed(Place::Inside);
+        if (cut(false)) return false;
+        if (next() != '\\') {
+          alt_ = false;
+          return afterEscape();
+        }
+        feed(Place::Quiet);
+        const std::optional<std::optional<int>> expected = answerIn(text);
+        QROOT_FUZZ_CHECK(
+            answer_.has_value() == expected.has_value() && (!answer_ || answer_->style == *expected),
+            "the answer in a string of %zu bytes", text.size());
+        return false;
+      }
+      if (b < 0x20 || b > 0x7E) {
+        feed(Place::Quiet);
+        return false;
+      }
+      feed(Place::Inside);
+      text += static_cast<char>(b);
+    }
+  }
+
+  // The cursor style's answer that a string's text is: a style, none (the
+  // terminal could not tell), or no answer at all.
+  static std::optional<std::optional<int>> answerIn(const std::string& text) {
+    if (text == "0$r") return std::optional<int>{};
+    const std::size_t digits = text.size() >= 5 ? text.size() - 5 : 0;
+    if (text.rfind("1$r", 0) != 0 || digits < 1 || digits > 3 || text.compare(3 + digits, 2, " q") != 0)
+      return std::nullopt;
+    int style = 0;
+    for (std::size_t i = 3; i < 3 + digits; ++i) {
+      if (text[i] < '0' || text[i] > '9') return std::nullopt;
+      style = style * 10 + (text[i] - '0');
+    }
+    return std::optional<int>{style};
   }
 
   // csi and ss3 after their introducer; each says whether an Esc broke it off.
@@ -181,7 +250,8 @@ class Run {
   std::uint8_t erase_;
   TypedCharacters characters_;
   KeyDecoder decoder_;
-  bool alt_ = false;  // the sequence came after an Esc of its own
+  bool alt_ = false;                                          // the sequence came after an Esc of its own
+  std::optional<qroot::platform::CursorStyleAnswer> answer_;  // noted at the last byte fed
 };
 
 }  // namespace

@@ -1,8 +1,11 @@
 // The key decoder on the byte sequences of common terminals: each sequence
-// gives exactly its key, unknown ones give nothing, and none types a character.
+// gives exactly its key, unknown ones give nothing, and none types a character;
+// a terminal's device control strings give no key at all, and the answer to
+// the question for the cursor style among them is noted.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -143,6 +146,7 @@ TEST(KeyDecoder, TerminalSequencesGiveTheirKeys) {
       {"\x1b", KeyAction::EraseLine, true},                                    // a lone Esc, after the wait
       {"\x1bO", KeyAction::Beep, true},                                        // Alt-O, after the wait
       {"\x1b[", KeyAction::Nothing, true},                                     // Alt-[, after the wait
+      {"\x1bP", KeyAction::Beep, true},                                        // Alt-P, after the wait
       {"\x7f", KeyAction::Backspace},      {"\x08", KeyAction::Backspace},
       {std::string(1, '\0'), KeyAction::Beep},                                 // Ctrl-2
   };
@@ -160,6 +164,52 @@ TEST(KeyDecoder, TerminalSequencesGiveTheirKeys) {
   }
 }
 
+// Device control strings, whenever they come (the cursor style's answer may
+// come long after the question, among keys): no key, not even one that does
+// nothing; a character after one is typed; the cursor style's answer is
+// noted, and only a well-formed one.
+TEST(KeyDecoder, DeviceControlStringsAreNoKeysAndTheCursorStyleAnswerIsNoted) {
+  struct Case {
+    std::string bytes;
+    std::optional<std::optional<int>> answer;  // a style, none (invalid), or no answer at all
+    bool endsByTheWait = false;
+  };
+  const std::optional<int> invalid;
+  // clang-format off
+  const Case cases[] = {
+      {"\x1bP1$r2 q\x1b\\", 2},  {"\x1bP1$r6 q\x1b\\", 6},  {"\x1bP1$r0 q\x1b\\", 0},
+      {"\x1bP1$r255 q\x1b\\", 255},
+      {"\x1bP0$r\x1b\\", invalid},                        // the terminal calls the question invalid
+      {"\x1bP0$r2 q\x1b\\", {}},                          // no form of the answer
+      {"\x1bP1$r q\x1b\\", {}},      {"\x1bP1$r1234 q\x1b\\", {}}, {"\x1bP1$r2q\x1b\\", {}},
+      {"\x1bP1$r2 q \x1b\\", {}},    {"\x1bP1$r+2 q\x1b\\", {}},
+      {"\x1bP1$r0;1m\x1b\\", {}},                         // the answer to another question (SGR)
+      {"\x1bP>|xterm(390)\x1b\\", {}},                    // a version report
+      {"\x1bP1$r" + std::string(40, '1') + " q\x1b\\", {}},  // longer than any answer
+      {"\x1bP1$r2 q\x9c", {}},                              // the 8-bit ST: dropped with the string
+      {"\x1bP1$r2 q\r", {}},                                // a control byte drops it too
+      {"\x1bP1$r2 q", {}, true},                            // cut short by the wait: no key either
+      {"\x1bP1$r2 q\x1b", {}, true},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    const std::string shown = printable(c.bytes);
+    KeyDecoder decoder;
+    std::vector<KeyAction> keys;
+    std::optional<std::optional<int>> answer;
+    for (std::size_t i = 0; i < c.bytes.size(); ++i) {
+      if (const auto k = decoder.feed(static_cast<std::uint8_t>(c.bytes[i]))) keys.push_back(k->action);
+      if (const auto a = decoder.takeCursorStyleAnswer()) answer = a->style;
+      EXPECT_EQ(decoder.pending(), i + 1 < c.bytes.size() || c.endsByTheWait) << shown << " at " << i;
+    }
+    if (const auto k = decoder.expire()) keys.push_back(k->action);
+    EXPECT_EQ(keys, std::vector<KeyAction>{}) << shown;
+    EXPECT_EQ(answer, c.answer) << shown;
+    const auto x = decoder.feed('x');
+    EXPECT_TRUE(x && x->action == KeyAction::Character && x->code == 'x') << shown;
+  }
+}
+
 TEST(KeyDecoder, TheTerminalsEraseCharacterIsBackspace) {
   EXPECT_EQ(decode("\x15", 0x15), std::vector<KeyAction>{KeyAction::Backspace});
   EXPECT_EQ(decode("\x15"), std::vector<KeyAction>{KeyAction::EraseLine});
@@ -169,10 +219,13 @@ TEST(KeyDecoder, CharactersAroundSequencesStayCharactersAndNothingOfASequenceIsT
   using enum KeyAction;
   const std::vector<KeyAction> keys = decode(
       "a\x1b[1;5Cb\x1b[99;99;99Xc\x1b\x1b[Dd\x1b[M !!e\x1b[3$f\x1bO2Pg"
-      "\x1b[1\x1b[Dh\x1bO\x1b[Ci");  // an Esc inside a sequence cuts it short and begins the next
-  const std::vector<KeyAction> expected = {
-      Character, WordRight, Character, Nothing, Character, Nothing,   Character, Nothing, Character, Delete,
-      Character, Beep,      Character, Nothing, Left,      Character, Beep,      Right,   Character};
+      "\x1b[1\x1b[Dh\x1bO\x1b[Ci"    // an Esc inside a sequence cuts it short and begins the next
+      "\x1bP1$r2 q\x1b\\j"           // a string between keys gives none
+      "\x1bP1$r\x1b[Dk\x1bP\x1bx");  // ... and an Esc in it that is no terminator begins the next sequence
+  const std::vector<KeyAction> expected = {Character, WordRight, Character, Nothing,   Character, Nothing,
+                                           Character, Nothing,   Character, Delete,    Character, Beep,
+                                           Character, Nothing,   Left,      Character, Beep,      Right,
+                                           Character, Character, Left,      Character, Beep};
   EXPECT_EQ(keys, expected);
 }
 

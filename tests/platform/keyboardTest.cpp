@@ -1,13 +1,16 @@
 // The keyboard on a pseudo-terminal: sequences split across reads, the lone
-// Esc after its wait, typed UTF-8 characters, keys waiting, a hang-up, and a
-// continue after a stop.
+// Esc after its wait, typed UTF-8 characters, keys waiting, a hang-up, a
+// continue after a stop, and the terminal's answer to the question for the
+// cursor style among the keys and at the end.
 #include <gtest/gtest.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <csignal>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -49,7 +52,13 @@ struct KeyboardOnPty : ::testing::Test {
   void type(const std::string& bytes) {
     ASSERT_EQ(::write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
   }
+  int available() const {
+    int bytes = 0;
+    return ::ioctl(slave, FIONREAD, &bytes) == 0 ? bytes : -1;
+  }
 };
+
+const std::string answerOf4 = "\x1bP1$r4 q\x1b\\";  // a steady underline
 
 TEST_F(KeyboardOnPty, ASequenceSplitAcrossReadsIsOneKey) {
   Keyboard keyboard(slave, 127, "UTF-8");
@@ -80,13 +89,17 @@ TEST_F(KeyboardOnPty, TypedUtf8BecomesCodePage866AndWaitingKeysAreSeen) {
   EXPECT_FALSE(keyboard.keyWaiting());
 }
 
+// Keys typed ahead are dropped; an answer of the terminal's among them is still taken.
 TEST_F(KeyboardOnPty, TypedAheadKeysAreDiscarded) {
   Keyboard keyboard(slave, 127, "UTF-8");
-  type("abc");
-  waitForBytes(3);
+  std::optional<int> style;
+  keyboard.onCursorStyleAnswer([&](std::optional<int> answer) { style = answer; });
+  type("abc" + answerOf4 + "d");
+  waitForBytes(14);
   EXPECT_TRUE(keyboard.keyWaiting());
   keyboard.discardTypedAhead();
   EXPECT_FALSE(keyboard.keyWaiting());
+  EXPECT_EQ(style, 4);
 }
 
 TEST_F(KeyboardOnPty, AHangUpIsADeviceErrorNotABusyLoop) {
@@ -98,6 +111,63 @@ TEST_F(KeyboardOnPty, AHangUpIsADeviceErrorNotABusyLoop) {
   // The end of the terminal's input, or EIO, as the kernel reports the hang-up.
   EXPECT_TRUE(key.error == ErrorCode::DeviceUnavailable || key.error == ErrorCode::DeviceIOError)
       << static_cast<int>(key.error);
+}
+
+// The answer comes whenever the terminal sends it: among the keys it is no
+// key, not even a key waiting, and its style is noted.
+TEST_F(KeyboardOnPty, AnAnswerAmongTheKeysIsNoKeyAndItsStyleIsNoted) {
+  Keyboard keyboard(slave, 127, "UTF-8");
+  std::optional<int> style;
+  keyboard.onCursorStyleAnswer([&](std::optional<int> answer) { style = answer; });
+  type(answerOf4);
+  waitForBytes(static_cast<int>(answerOf4.size()));
+  EXPECT_FALSE(keyboard.keyWaiting());
+  EXPECT_EQ(style, 4);
+  type("1" + answerOf4 + "2");
+  EXPECT_EQ(keyboard.nextKey().code, '1');
+  EXPECT_EQ(keyboard.nextKey().code, '2');
+}
+
+// At the end, the answer is awaited only where it may still come: after the
+// keys typed before the start, before any key typed after it. The wait stops
+// at its end, at a key, or at the deadline, and what it did not read stays in
+// the terminal's input.
+TEST_F(KeyboardOnPty, TheEndAwaitsTheAnswerOnlyWhereItMayStillCome) {
+  struct Case {
+    const char* name;
+    std::string typedBeforeTheStart, typedAfterIt;
+    int keysRead;          // by the entries
+    std::string atTheEnd;  // in the terminal's input when the end waits
+    bool answered;
+    int left;  // bytes
+  };
+  const Case cases[] = {
+      {"BehindTheKeysTypedBeforeTheStart", "12", "", 2, answerOf4 + "ls\r", true, 3},
+      {"BehindKeysTypedBeforeTheStartThatAreTheShells", "12", "", 1, answerOf4, false, 11},
+      {"AfterAKeyTypedAfterTheStart", "", "1", 1, answerOf4, false, 10},
+      {"AfterAKeyThatComesInTheWait", "", "", 0, "x" + answerOf4, false, 10},
+      {"None", "", "", 0, "", false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Keyboard keyboard(slave, 127, "UTF-8");
+    keyboard.typedAhead(c.typedBeforeTheStart.size(), false);
+    bool answered = false;
+    keyboard.onCursorStyleAnswer([&](std::optional<int> style) { answered = style == 4; });
+    const std::string typed = c.typedBeforeTheStart + c.typedAfterIt;
+    type(typed);
+    waitForBytes(static_cast<int>(typed.size()));
+    for (int key = 0; key < c.keysRead; ++key) keyboard.nextKey();
+    type(c.atTheEnd);
+    waitForBytes(static_cast<int>(typed.size() + c.atTheEnd.size()) - c.keysRead);
+    const auto start = std::chrono::steady_clock::now();
+    keyboard.awaitCursorStyleAnswer(start + std::chrono::milliseconds(100));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2))
+        << "no wait past the deadline";
+    EXPECT_EQ(answered, c.answered);
+    EXPECT_EQ(available(), c.left);
+    ::tcflush(slave, TCIFLUSH);
+  }
 }
 
 // A continue that comes while the keyboard is not waiting, as when the stop

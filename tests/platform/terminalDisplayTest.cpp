@@ -4,8 +4,10 @@
 // dialogues, wrapping, scrolling under a key line that stays, clearing, and
 // in UTF-8 and an 8-bit charset; plus the cursor's shape and visibility, what
 // restore and the signals' restore leave, and how few bytes an echoed
-// character costs. After every test, every control byte written must belong
-// to a string of the entry. A terminal that cannot address its cursor gets
+// character costs; the question for the cursor style that the terminal
+// showed, and that style at the end. After every test, every control byte
+// written must belong to a string of the entry (or be that question, where
+// the entry's Ss is DECSCUSR's). A terminal that cannot address its cursor gets
 // the plain presentation: lines, carriage returns and the bell only.
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -20,6 +22,7 @@ extern "C" {
 }
 
 #include "console/ScreenModel.h"
+#include "platform/KeyDecoder.h"
 #include "platform/TerminalDisplay.h"
 #include "platform/Terminfo.h"
 #include "platform/cp866Glyphs.h"
@@ -121,7 +124,8 @@ class DisplayOnEmulator : public ::testing::Test {
     if (kind_.entry != nullptr) {
       std::vector<std::string> removed;
       for (const Capability capability : kind_.removed) removed.emplace_back(capabilityName(capability));
-      listed = testing::listedSequences(kind_.entry, rows, columns, removed);
+      listed = testing::withCursorStyleQuestion(testing::listedSequences(kind_.entry, rows, columns, removed),
+                                                terminfo_[Ss]);
     }
     EXPECT_EQ(testing::firstUnlistedControl(all_, listed), "") << kind_.label;
   }
@@ -471,6 +475,46 @@ TEST_P(OnEveryTerminal, RestoreAndTheSignalsRestoreLeaveTheTerminalAsFound) {
   }
 }
 
+// The style that the terminal showed before the run (a steady bar, the
+// user's) is asked with the opening frame and only then, where the entry's Ss
+// is DECSCUSR's; libvterm answers, the key decoder reads the answer, and the
+// end and the signals' restore put that style back. Elsewhere nothing is
+// asked, and the end sends the entry's Se, if any, as without an answer.
+TEST_P(OnEveryTerminal, TheCursorStyleIsAskedForAndPutBackAsTheTerminalShowedIt) {
+  const std::string question = "\x1bP$q q\x1b\\";
+  const bool asks = !testing::cursorStyleQuestionFor(terminfo_[Ss]).empty();
+  EXPECT_EQ(display.canAskCursorStyle(), asks);
+  emulator.feed("\x1b[6 q");
+  display.askCursorStyle(true);
+  model.clearScreen();
+  write("a = ");
+  EXPECT_EQ(frame().find(question) != std::string::npos, asks);
+  const std::string answer = emulator.answers();
+  EXPECT_EQ(hex(answer), hex(asks ? "\x1bP1$r6 q\x1b\\" : ""));
+  KeyDecoder decoder;
+  for (const char byte : answer) EXPECT_FALSE(decoder.feed(static_cast<std::uint8_t>(byte)).has_value());
+  if (const auto found = decoder.takeCursorStyleAnswer()) display.cursorStyleAnswered(found->style);
+  EXPECT_EQ(display.cursorStyleAwaited().has_value(), false);
+  display.showCursor(true);
+  display.forgetEverything();  // drawn anew, as after a continue: not asked again
+  frame();
+  display.showCursor(false);
+  EXPECT_EQ(all_.find(question), all_.rfind(question));
+  const std::string back = asks ? terminfo_.cursorStyle(6) : terminfo_[Se];
+  if (!back.empty()) {
+    EXPECT_NE(display.fullRestore().find(back), std::string::npos) << hex(display.fullRestore());
+  }
+  display.restore();
+  const std::string end = written();
+  if (!back.empty()) {
+    EXPECT_NE(end.find(back), std::string::npos) << hex(end);
+  }
+  if (asks || !terminfo_.has(Ss)) {
+    EXPECT_EQ(emulator.cursorShape, VTERM_PROP_CURSORSHAPE_BAR_LEFT);
+    EXPECT_FALSE(emulator.cursorBlink);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Terminals, OnEveryTerminal, ::testing::ValuesIn(addressingTerminals), kindName);
 
 // The cursor's two shapes: Ss where the entry has it (and Se to end with),
@@ -729,6 +773,8 @@ TEST_P(PlainPresentation, EveryLineThatScrollsTheViewportReachesTheTerminal) {
 }
 
 TEST_P(PlainPresentation, TheBellIsTheTerminalsAndNothingElseIsSent) {
+  EXPECT_FALSE(display.canAskCursorStyle());
+  display.askCursorStyle(true);  // asks nothing
   model.clearScreen();
   write("a = ");
   display.showCursor(true);

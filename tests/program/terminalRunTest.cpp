@@ -3,8 +3,11 @@
 // key, and the terminal's modes as they were found after every end; under
 // several terminfo entries, and at terminals that cannot address the cursor
 // (TERM=dumb, unset, or naming no installed entry), where it writes lines
-// without one escape sequence. After every test, every control byte the
-// program wrote must belong to a string of its terminal's entry.
+// without one escape sequence; the cursor style the terminal showed before
+// the run, put back at the end where the terminal tells it when asked. After
+// every test, every control byte the program wrote must belong to a string of
+// its terminal's entry, or be the question for the cursor style where the
+// entry's Ss is DECSCUSR's.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -43,6 +46,7 @@ class QrootOnTerminal : public ::testing::Test {
     size.ws_col = 80;
     ASSERT_EQ(::openpty(&master_, &slave_, nullptr, nullptr, &size), 0);
     ASSERT_EQ(::tcgetattr(slave_, &before_), 0);
+    screen_.feed("\x1b[6 q");  // a cursor style of the user's own, a steady bar, for the end to put back
   }
   // Starts qroot on the terminal, with standard output there or in a file;
   // TERM is term_.
@@ -131,7 +135,8 @@ class QrootOnTerminal : public ::testing::Test {
       // The terminal's own strings only; with no usable entry, line ends and the bell.
       const bool entry = term_ && entryInstalled(*term_);
       const std::vector<std::string> listed =
-          entry ? listedSequences(*term_, 25, 80) : std::vector<std::string>{"\r", "\n", "\a"};
+          entry ? withCursorStyleQuestion(listedSequences(*term_, 25, 80), capabilityOf(*term_, "Ss"))
+                : std::vector<std::string>{"\r", "\n", "\a"};
       EXPECT_EQ(firstUnlistedControl(written_, listed), "") << "TERM=" << term_.value_or("(unset)");
     }
     if (qroot_ > 0 && !ended_) ::kill(qroot_, SIGKILL);
@@ -153,13 +158,17 @@ class QrootOnTerminal : public ::testing::Test {
       if (::poll(&fd, 1, 20) > 0) {
         char buffer[4096];
         const ssize_t n = ::read(master_, buffer, sizeof buffer);
-        if (n > 0) {
-          screen_.feed(std::string(buffer, static_cast<std::size_t>(n)));
-          written_.append(buffer, static_cast<std::size_t>(n));
-        }
+        if (n > 0) take(std::string(buffer, static_cast<std::size_t>(n)));
       }
     }
     return true;
+  }
+  // What the program wrote, shown, kept, and answered as the terminal answers.
+  void take(const std::string& bytes) {
+    screen_.feed(bytes);
+    written_ += bytes;
+    const std::string answers = screen_.answers();
+    if (answers_ && !answers.empty()) type(answers);
   }
   // Reads what the ended program left, until nothing more comes.
   void drain() {
@@ -169,8 +178,7 @@ class QrootOnTerminal : public ::testing::Test {
       char buffer[4096];
       const ssize_t n = ::read(master_, buffer, sizeof buffer);
       if (n <= 0) return;
-      screen_.feed(std::string(buffer, static_cast<std::size_t>(n)));
-      written_.append(buffer, static_cast<std::size_t>(n));
+      take(std::string(buffer, static_cast<std::size_t>(n)));
     }
   }
   bool showsRow(int row, const std::string& text) {
@@ -178,7 +186,18 @@ class QrootOnTerminal : public ::testing::Test {
         [&] { return screen_.row(row, 80) == fromAscii(text + std::string(80 - text.size(), ' ')); });
   }
   void type(const std::string& keys) {
+    if (master_ < 0) return;  // the terminal has gone
     ASSERT_EQ(::write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+  }
+  // Keys typed before the program starts, there in the terminal's input when
+  // it does.
+  void typeBeforeTheStart(const std::string& keys) {
+    type(keys);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    int queued = 0;
+    while (::ioctl(slave_, FIONREAD, &queued) == 0 && queued < static_cast<int>(keys.size()) &&
+           std::chrono::steady_clock::now() < deadline)
+      ::usleep(1000);
   }
   // The first entry begun: "a = 12" shows, and the entry waits for more keys.
   bool inTheFirstEntry() {
@@ -232,13 +251,18 @@ class QrootOnTerminal : public ::testing::Test {
     EXPECT_EQ(std::memcmp(before_.c_cc, after.c_cc, sizeof after.c_cc), 0) << "the control characters";
   }
 
-  // What the display changed is undone too: the cursor shape is the default
-  // again, and the whole screen scrolls and wraps (no scroll region left, and
+  // What the display changed is undone too: the cursor's style is the one it
+  // had before the run where the terminal told it when asked (a terminal that
+  // answers, whose entry's Ss is DECSCUSR's), else the entry's Se is its last
+  // style; and the whole screen scrolls and wraps (no scroll region left, and
   // autowrap on). The probe writes past the last cell of the bottom row.
   void expectDisplayAsFound() {
     EXPECT_TRUE(screen_.cursorVisible);
     const std::string style = capabilityOf(*term_, "Ss");
-    if (!style.empty() && written_.find(" q") != std::string::npos) {
+    if (answers_ && !cursorStyleQuestionFor(style).empty()) {
+      EXPECT_EQ(screen_.cursorShape, VTERM_PROP_CURSORSHAPE_BAR_LEFT) << hex(written_);
+      EXPECT_FALSE(screen_.cursorBlink);
+    } else if (!style.empty() && written_.find(" q") != std::string::npos) {
       const std::string own = capabilityOf(*term_, "Se");  // the terminal's own style, last
       EXPECT_EQ(written_.rfind(own), written_.rfind(" q") + 2 - own.size()) << hex(written_);
     }
@@ -274,6 +298,7 @@ class QrootOnTerminal : public ::testing::Test {
   Emulator screen_{25, 80, true};
   std::optional<std::string> term_ = "xterm-256color";  // nothing: TERM unset
   std::string written_;                                 // every byte the program wrote to the terminal
+  bool answers_ = true;  // the terminal answers what it is asked, as libvterm does
   pid_t pid_ = -1;
   pid_t qroot_ = -1;  // under a shell
   bool ended_ = false;
@@ -734,6 +759,9 @@ const KeyCorner keyCorners[] = {
     {"OlderShiftF1Beeps", "\x1bO2P", 1},              // Shift-F1, as an older xterm sends it
     {"X10MouseReportIsNoKey", "\x1b[M !!", 0},        // a click at the top left corner
     {"CtrlDelIsIgnored", "\x1b[3;5~", 0},             // Ctrl-Del, not Del
+    // the answers to the question for the cursor style, long after it
+    {"ACursorStyleAnswerIsNoKey", "\x1bP1$r4 q\x1b\\", 0},
+    {"AnInvalidAnswerIsNoKey", "\x1bP0$r\x1b\\", 0},
 };
 
 void PrintTo(const KeyCorner& corner, std::ostream* out) { *out << corner.name; }
@@ -756,6 +784,57 @@ TEST_P(KeyCorners, ActAsTheKeyTheyAreAndTypeNothing) {
 
 INSTANTIATE_TEST_SUITE_P(OnTheTerminal, KeyCorners, ::testing::ValuesIn(keyCorners),
                          [](const auto& corner) { return std::string(corner.param.name); });
+
+// Whether the end has the terminal's answer to the question for the cursor
+// style: read among the keys (every other test), awaited behind keys typed
+// before the start, or never given. Without it the end sends the entry's Se;
+// a terminal that never answers is waited for no longer than the deadline
+// (the end comes).
+struct AnswerCase {
+  const char* name;
+  bool answers;
+  bool typedBeforeTheStart;
+};
+
+void PrintTo(const AnswerCase& c, std::ostream* out) { *out << c.name; }
+
+class TheCursorStylesAnswer : public QrootOnTerminal, public ::testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(TheCursorStylesAnswer, DecidesTheStyleAtTheEnd) {
+  const AnswerCase& c = GetParam();
+  answers_ = c.answers;
+  if (c.typedBeforeTheStart) typeBeforeTheStart("1\r3\r2\r");
+  start();
+  if (!c.typedBeforeTheStart) {
+    ASSERT_TRUE(showsRow(1, "a = "));
+    type("1\r3\r2\r");
+  }
+  EXPECT_EQ(exitCode(), 0);
+  EXPECT_TRUE(showsRow(8, "x2 = -2 "));
+  expectModesAsFound();
+  expectDisplayAsFound();
+}
+
+INSTANTIATE_TEST_SUITE_P(OnTheTerminal, TheCursorStylesAnswer,
+                         ::testing::Values(AnswerCase{"AwaitedBehindKeysTypedBeforeTheStart", true, true},
+                                           AnswerCase{"NeverGivenWithKeysTypedBeforeTheStart", false, true},
+                                           AnswerCase{"NeverGiven", false, false}),
+                         [](const auto& c) { return std::string(c.param.name); });
+
+// The keyboard on another terminal than the screen's: the screen's terminal
+// is asked nothing, since its answer would never reach the keyboard.
+TEST_F(QrootOnTerminal, WithTheKeyboardOnAnotherTerminalTheScreensIsAskedNothing) {
+  int otherMaster = -1, otherSlave = -1;
+  ASSERT_EQ(::openpty(&otherMaster, &otherSlave, nullptr, nullptr, nullptr), 0);
+  start({"LC_ALL=C.UTF-8"}, {}, ::ptsname(otherMaster));
+  ASSERT_TRUE(showsRow(1, "a = "));
+  ASSERT_EQ(::write(otherMaster, "1\r3\r2\r", 6), 6);
+  EXPECT_EQ(exitCode(), 0);
+  EXPECT_TRUE(showsRow(8, "x2 = -2 "));
+  EXPECT_EQ(written_.find("\x1bP"), std::string::npos) << hex(written_);
+  ::close(otherMaster);
+  ::close(otherSlave);
+}
 
 // The dialogue, a scroll under the key line, insert mode and the wrap, at the
 // terminals of several entries: the cells as the model has them, and the
@@ -820,8 +899,8 @@ TEST_P(OnEveryTerminal, InsertModeAndTheWrapInTheEntrysOwnCursorShapes) {
   from = written_.size();
   type("\x1b[D");  // Left switches insert mode off again
   EXPECT_TRUE(waitFor([&] { return screen_.cursor() == console::ConsoleCursor{1, 80}; }));
-  if (!style.empty()) {
-    EXPECT_EQ(screen_.cursorShape, VTERM_PROP_CURSORSHAPE_UNDERLINE);
+  if (!style.empty()) {  // the shape comes in a write of its own, after the move
+    EXPECT_TRUE(waitFor([&] { return screen_.cursorShape == VTERM_PROP_CURSORSHAPE_UNDERLINE; }));
   } else if (!veryVisible.empty()) {
     EXPECT_TRUE(waitFor([&] { return written_.find(normal, from) != std::string::npos; }));
   }

@@ -2,7 +2,10 @@
 // multiplexer sends them: the cursor and editing keys, their Ctrl forms, Esc,
 // and a whole dialogue; the opening clear, after which what the pane showed
 // before is in its scrollback; and keys typed ahead of the end, which the
-// shell gets.
+// shell gets. tmux (3.3) does not answer the question for the cursor style
+// (DECRQSS for DECSCUSR) that the tmux-256color entry lets qroot ask: nothing
+// comes back, nothing of it shows or enters a line, and the end, which has
+// no answer to wait for, leaves the shell every key it did not use.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -123,6 +126,16 @@ TEST_F(QrootInTmux, KeysTypedAfterTheLastEntryGoToTheShell) {
   keys(std::string("'") + QROOT_BINARY + "' Enter");
   ASSERT_TRUE(showsRow(1, "a ="));
   keys("1 Enter 3 Enter 2 Enter e c h o Space T Y P E D Enter");  // all at once, while qroot waits
+  EXPECT_TRUE(showsRow(8, "x2 = -2"));
+  EXPECT_TRUE(showsRow(9, "$ echo TYPED"));
+  EXPECT_TRUE(showsRow(10, "TYPED"));
+}
+
+// ... and so do keys typed before qroot starts, with the command that starts it.
+TEST_F(QrootInTmux, KeysTypedBeforeTheStartAndNotUsedGoToTheShell) {
+  startShell();
+  ASSERT_TRUE(showsRow(1, "$"));
+  keys(std::string("'") + QROOT_BINARY + "' Enter 1 Enter 3 Enter 2 Enter e c h o Space T Y P E D Enter");
   EXPECT_TRUE(showsRow(8, "x2 = -2"));
   EXPECT_TRUE(showsRow(9, "$ echo TYPED"));
   EXPECT_TRUE(showsRow(10, "TYPED"));

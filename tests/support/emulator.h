@@ -1,5 +1,5 @@
-// A libvterm terminal for the tests: cells, cursor, and the cursor properties
-// it was sent.
+// A libvterm terminal for the tests: cells, cursor, the cursor properties it
+// was sent, and what it answers (to DECRQSS for DECSCUSR, for one).
 #pragma once
 #include <string>
 
@@ -40,6 +40,12 @@ class Emulator {
   Emulator& operator=(const Emulator&) = delete;
 
   void feed(const std::string& bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }
+  // What the terminal has answered since the last call.
+  std::string answers() {
+    std::string bytes(vterm_output_get_buffer_current(vt_), '\0');
+    bytes.resize(vterm_output_read(vt_, bytes.data(), bytes.size()));
+    return bytes;
+  }
   // The terminal made smaller or larger, as a window is.
   void resize(int rows, int columns) { vterm_set_size(vt_, rows, columns); }
 

@@ -70,6 +70,16 @@ std::vector<std::string> listedSequences(const std::string& name, int screenRows
   return listed;
 }
 
+std::string cursorStyleQuestionFor(const std::string& style) {
+  return style == "\x1b[%p1%d q" ? "\x1bP$q q\x1b\\" : "";
+}
+
+std::vector<std::string> withCursorStyleQuestion(std::vector<std::string> listed, const std::string& style) {
+  const std::string question = cursorStyleQuestionFor(style);
+  if (!question.empty()) listed.insert(listed.begin(), question);
+  return listed;
+}
+
 std::string firstUnlistedControl(const std::string& bytes, const std::vector<std::string>& listed) {
   std::size_t at = 0;
   while (at < bytes.size()) {

@@ -16,6 +16,15 @@ namespace qroot::testing {
 std::vector<std::string> listedSequences(const std::string& name, int rows, int columns,
                                          const std::vector<std::string>& removed = {});
 
+// The one question a program may send beyond its entry's strings: DECRQSS
+// for DECSCUSR, the cursor's style, where the entry's Ss is DECSCUSR's own
+// (so that the terminal speaks that family). Empty for any other Ss.
+std::string cursorStyleQuestionFor(const std::string& style);
+
+// `listed` with the cursor style's question put first, where the entry's Ss
+// (`style`) allows it.
+std::vector<std::string> withCursorStyleQuestion(std::vector<std::string> listed, const std::string& style);
+
 // The first control byte (C0, DEL) of `bytes` that is not part of one of the
 // `listed` strings standing there, shown with its place and the bytes
 // around it; empty when there is none.
