@@ -1,7 +1,7 @@
 // The power operator for a square, x^2 = 2^t with t = 2 log2 x rounded once.
 //
 // x = s * 2^(E - 31) with s < 2^32, so x^2 = P * 2^(2E - 62) with P = s^2 < 2^64
-// exact. With L the fast approximation of log2 x (within 2^-107), t rounded
+// exact. With L the fast approximation of log2 x (within 2^-121), t rounded
 // from 2L as y*log2(x) rounds it, n and f = t - n split as in the general
 // steps, and delta = t - 2 log2 x (|delta| <= half a unit of t, below 2^-51):
 //   2^f = X * 2^delta,  X = x^2 * 2^-n = P * 2^(a - 62),  a = 2E - n,
@@ -15,13 +15,13 @@
 // starts from 2^f (X, within 2^-50 of it), one Newton step and the exact
 // remainder, which rounds as the division does.
 //
-// Error, in units of 2^-126: delta = t - 2L errs by 2^20 (twice L's 2^-107);
+// Error, in units of 2^-126: delta = t - 2L errs by 2^6 (twice L's 2^-121);
 // delta ln 2 takes 2^12 more from ln 2 cut to 64 bits (|delta| < 2^76 units)
 // and 1 from the product, the square term 1 and the cut after it less than 1:
-// 2^(+-delta) - 1 errs by less than 2^20 + 2^12 + 3. Times X or Y (below 1.42),
+// 2^(+-delta) - 1 errs by less than 2^12 + 2^6 + 3. Times X or Y (below 1.42),
 // with 4 units from that product and 10 from Y itself (two words of the
-// quotient, the second by a product with the first): below 2^20.6. We state
-// 2^21 units.
+// quotient, the second by a product with the first): below 2^12.6. We state
+// 2^13 units.
 #include "arith/powerSquare.h"
 
 #include <array>
@@ -39,7 +39,7 @@
 namespace qroot::arith {
 namespace {
 
-constexpr std::uint64_t fractionErrorUnits = std::uint64_t{1} << 21;
+constexpr std::uint64_t fractionErrorUnits = std::uint64_t{1} << 13;
 constexpr std::int32_t squareExponentLimit = 4096;
 
 // A 128-bit two's complement value as a sign and a magnitude, and back.
@@ -139,7 +139,7 @@ Extended reciprocal(Extended r, std::uint64_t estimate, ExceptionFlags& flags) {
 bool squarePathTakes(Extended x, Extended y) {
   const std::int32_t e = x.biasedExponent() - Extended::exponentBias;
   return y == Extended::fromParts(false, Extended::exponentBias + 1, Extended::integerBit) && x.isNormal() &&
-         (x.significand & 0xFFFFFFFFu) == 0 && x.significand != Extended::integerBit &&
+         (x.significand & ((std::uint64_t{1} << 40) - 1)) == 0 && x.significand != Extended::integerBit &&
          e <= squareExponentLimit && e >= -squareExponentLimit;
 }
 
@@ -148,9 +148,9 @@ std::optional<Extended> powerOfSquare(Extended x, ExceptionFlags& flags) {
                                                                    Extended::integerBit)));
   ExceptionFlags attempt = 0;
   // 2. t = 2 log2 x, rounded as y*log2(x) rounds it for y = 2.
-  const Log2Fast l = log2Fast(x);
+  const Log2Fast l = log2SingleFast(x);
   const std::optional<Extended> t =
-      roundApproximation(l.negative, l.words, -126, log2FastErrorUnits, 0, attempt);
+      roundApproximation(l.negative, l.words, -126, log2SingleErrorUnits, 0, attempt);
   if (!t) return std::nullopt;
   // 4. n and f.
   const IntegerAndFraction split = splitAtUnits(*t);

@@ -9,7 +9,7 @@
 namespace qroot::arith {
 
 // Whether the path for a square takes base x and exponent y: y = 2, x normal
-// with at most 32 significant bits (every Single), not a power of two, and
+// with at most 24 significant bits (every Single), not a power of two, and
 // with an exponent of at most 4096 in magnitude (so that t, n and the result
 // stay far inside the range).
 bool squarePathTakes(Extended x, Extended y);

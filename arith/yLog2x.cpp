@@ -131,6 +131,31 @@ Extended yLog2xSlow(Extended y, Extended x, ExceptionFlags& flags) {
 // 2^19.2 units. We state 2^20 units (2^-107): relatively 2^-84 even for the
 // Singles nearest 1, where |log2(x)| > 2^-23.
 
+namespace {
+
+// log2(x) = e + lm, as three words in units of 2^-127 with a sign.
+Log2Fast withExponent(std::int32_t e, UInt128 lm) {
+  std::array<std::uint64_t, 3> words;
+  bool negative = false;
+  if (e >= 0) {
+    const std::uint64_t ue = static_cast<std::uint64_t>(e);
+    words[0] = lm.lo;
+    words[1] = lm.hi | (ue << 63);
+    words[2] = ue >> 1;
+  } else {
+    negative = true;
+    const std::uint64_t ue = static_cast<std::uint64_t>(-e);
+    const UInt128 whole{ue << 63, 0};
+    const UInt128 low = subtract128(whole, lm);
+    words[0] = low.lo;
+    words[1] = low.hi;
+    words[2] = (ue >> 1) - (lessThan128(whole, lm) ? 1u : 0u);
+  }
+  return Log2Fast{negative, words};
+}
+
+}  // namespace
+
 Log2Fast log2Fast(Extended x) {
   const Log2Tables& tables = log2Tables;
   const Normalised nx = normalise(x);
@@ -151,25 +176,52 @@ Log2Fast log2Fast(Extended x) {
   UInt128 h = UInt128{tail >> 1, tail << 63};
   for (std::size_t k = 5; k >= 1; --k) h = subtract128(tables.head[k], multiplyHigh128Truncated(r, h));
   const UInt128 lm = add128(tables.t[j], multiplyHigh128Truncated(r, h));  // units 2^-127
-  // log2(x) = e + lm, as three words in units of 2^-127 with a sign.
-  std::array<std::uint64_t, 3> words;
-  bool negative = false;
-  const std::int32_t e = nx.unbiasedExponent();
-  if (e >= 0) {
-    const std::uint64_t ue = static_cast<std::uint64_t>(e);
-    words[0] = lm.lo;
-    words[1] = lm.hi | (ue << 63);
-    words[2] = ue >> 1;
-  } else {
-    negative = true;
-    const std::uint64_t ue = static_cast<std::uint64_t>(-e);
-    const UInt128 whole{ue << 63, 0};
-    const UInt128 low = subtract128(whole, lm);
-    words[0] = low.lo;
-    words[1] = low.hi;
-    words[2] = (ue >> 1) - (lessThan128(whole, lm) ? 1u : 0u);
-  }
-  return Log2Fast{negative, words};
+  return withExponent(nx.unbiasedExponent(), lm);
+}
+
+// ---- The fast path for a Single's significand ------------------------------
+//
+// m with at most 23 fraction bits: r1 = m c_j - 1 as above has at most 47, so
+// R1 = r1 * 2^64 is exact. A second step with k = floor(r1 * 2^16) (0 to 256)
+// and d_k = ceil(2^33 / (2^16 + k)) / 2^17, so that 1 / (1 + k/2^16) <= d_k <
+// 1 / (1 + k/2^16) + 2^-17, gives r2 = (1 + r1) d_k - 1 in [0, 1.51 * 2^-16),
+// with at most 64 fraction bits: R2 = r2 * 2^64 is exact too. Then
+//   log2(m) = T_j + T2_k + log2(1 + r2),  T2_k = -log2(d_k) (a table),
+//   log2(1 + r2) = r2 * H1,  H_k = a_k - r2 * H_(k+1),  H_7 = a_7,
+// every partial sum positive. H_4 is summed in 64 bits, H_3 to H_1 in 128;
+// every product with r2 is the 64-by-128-bit product, truncated (low by less
+// than one unit).
+//
+// Error, in units of 2^-127: H_4 errs by less than 7 units of 2^-64 (four
+// coefficients and three products), which reach log2(1 + r2) through r2^4 <
+// 2^-61.6: below 19 units. H_3 to H_1 add 2 each (coefficient and product),
+// shrunk by r2 on the way out; the product r2 * H1 adds 1; the cut after r2^7
+// leaves less than r2^8 / (8 ln 2) < 2^-125; T_j and T2_k add 1 each. So
+// log2(m) errs by less than 27 units. We state 2^6 units (2^-121).
+
+Log2Fast log2SingleFast(Extended x) {
+  const Log2Tables& tables = log2Tables;
+  const Normalised nx = normalise(x);
+  QROOT_ASSERT((nx.significand & ((std::uint64_t{1} << 40) - 1)) == 0);
+  const std::uint32_t j = static_cast<std::uint32_t>(nx.significand >> 55) & 0xFFu;
+  // R1: the 87-bit product m * c_j (at 2^-87) less 1, shifted right by 23.
+  const UInt128 product = multiply64To128(nx.significand, tables.c[j]);
+  const std::uint64_t r1 = shiftRight128(subtract128(product, UInt128{std::uint64_t{1} << 23, 0}), 23).lo;
+  const std::size_t k = static_cast<std::size_t>(r1 >> 48);
+  // R2 = (2^64 + R1) d / 2^17 - 2^64, R1 a multiple of 2^17; the sum wraps
+  // past 2^64 into [0, 2^49).
+  const std::uint64_t d = tables.d[k];
+  const std::uint64_t r2 = (r1 >> 17) * d + (d << 47);
+  // H_4 in 64 bits (a_4 and a_5 from their 128-bit entries), then H_3 to H_1.
+  const auto head64 = [&](std::size_t i) { return (tables.head[i].hi << 1) | (tables.head[i].lo >> 63); };
+  std::uint64_t tail = tables.tail[6] - multiplyHigh64(r2, tables.tail[7]);
+  tail = head64(5) - multiplyHigh64(r2, tail);
+  tail = head64(4) - multiplyHigh64(r2, tail);
+  UInt128 h = subtract128(tables.head[3], shiftRight128(multiply64To128(r2, tail), 1));
+  h = subtract128(tables.head[2], multiply128By64High(h, r2));
+  h = subtract128(tables.head[1], multiply128By64High(h, r2));
+  const UInt128 lm = add128(add128(tables.t[j], tables.t2[k]), multiply128By64High(h, r2));  // units 2^-127
+  return withExponent(nx.unbiasedExponent(), lm);
 }
 
 std::optional<Extended> yLog2xFast(Extended y, Extended x, ExceptionFlags& flags) {
