@@ -1,6 +1,6 @@
 // The power operator's core: the dispatch on operand classes, the core steps
-// against the step-by-step reference, negative bases, and a strided sample of
-// b^2 over all finite Singles.
+// against the step-by-step reference, negative bases, the squares where their
+// own path is tightest, and a strided sample of b^2 over all finite Singles.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -211,6 +211,40 @@ TEST(Power, NegativeBases) {
     if (c.condition == C::None) {
       EXPECT_EQ(o.value, integer(c.negative, 1)) << c.what << ": " << hexText(o.value);
     }
+  }
+}
+
+TEST(Power, SquaresWhereTheirOwnPathIsTightest) {
+  // b^2 takes 2^|f| - 1 from the exact square and t - 2 log2 b: bases where
+  // t, f or that difference is smallest, where the rounding tests have the
+  // least room, and the edges of the bases it takes; each against the
+  // step-by-step reference, with the flags of the general steps.
+  const struct {
+    const char* what;
+    Extended base;
+  } cases[] = {
+      {"the Single above 1: t, f and 2^f - 1 near 2^-22", fromFloat(1.00000012f)},
+      {"the Single below 1: f < 0 near -2^-23", fromFloat(0.99999994f)},
+      {"below sqrt 2: f < 0 just below 0, n = 1", fromFloat(1.41421354f)},
+      {"above sqrt 2: f > 0 just above 0", fromFloat(1.41421366f)},
+      {"a denormal Single near sqrt 2 * 2^-140", fromFloat(1.41421354f * 0x1p-140f)},
+      {"the largest Single: |t| near 256", fromFloat(3.40282347e38f)},
+      {"the smallest denormal Single, a power of two", fromFloat(1.4e-45f)},
+      {"the first table step's last index", make(false, 0x3FFF, 0xFFFFFF0000000000u)},
+      {"the second step's last index", make(false, 0x3FFF, 0x80FFFF0000000000u)},
+      {"exponent 4096, the largest the path takes", make(false, 0x3FFF + 4096, 0xC000000000000000u)},
+      {"exponent -4096, the smallest", make(false, 0x3FFF - 4096, 0xC000000000000000u)},
+      {"exponent 4097, by the general steps", make(false, 0x3FFF + 4097, 0xC000000000000000u)},
+      {"25 significant bits, by the general steps", make(false, 0x4000, 0xC000008000000000u)},
+  };
+  for (const auto& c : cases) {
+    const reference::PowerSteps expected = reference::powerReference(c.base, two);
+    ASSERT_TRUE(expected.decided) << c.what;
+    ExceptionFlags flags = 0;
+    const PowerOutcome o = powerCore(c.base, two, flags);
+    EXPECT_EQ(o.value, expected.result)
+        << c.what << ": expected " << hexText(expected.result) << ", got " << hexText(o.value);
+    EXPECT_EQ(flags, flag::precision) << c.what;
   }
 }
 

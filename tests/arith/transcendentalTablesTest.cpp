@@ -25,6 +25,16 @@ Log2Tables computeLog2Tables() {
         false, static_cast<std::uint16_t>(Extended::exponentBias - 1 - 24 + (64 - shift)), c << shift);
     t.t[j] = fixedFraction(log2Slow(cj, fractionWords), 127);
   }
+  for (std::uint32_t k = 0; k <= 256; ++k) {
+    const std::uint64_t d = ((std::uint64_t{1} << 33) + 65535 + k) / (65536 + k);
+    t.d[k] = static_cast<std::uint32_t>(d);
+    if (k == 0) continue;  // d_0 = 1, T2_0 = 0
+    // d_k = d * 2^-17, a number in (1/2, 1).
+    const int shift = countLeadingZeros64(d);
+    const Extended dk = Extended::fromParts(
+        false, static_cast<std::uint16_t>(Extended::exponentBias - 1 - 17 + (64 - shift)), d << shift);
+    t.t2[k] = fixedFraction(log2Slow(dk, fractionWords), 127);
+  }
   const multiword::Multiword inverseLn2 = multiword::inverseLn2(fractionWords);
   for (std::size_t k = 1; k <= 5; ++k) t.head[k] = fixedFraction(multiword::divideSmall(inverseLn2, k), 127);
   for (std::size_t k = 6; k <= 14; ++k)
@@ -63,6 +73,10 @@ TEST(TranscendentalTables, AreWhatTheSlowPathsGive) {
     EXPECT_EQ(log2Tables.c[j], log2.c[j]) << "log2 c " << j;
     EXPECT_EQ(exp2Tables.up[j], exp2.up[j]) << "exp2 up " << j;
     EXPECT_EQ(exp2Tables.down[j], exp2.down[j]) << "exp2 down " << j;
+  }
+  for (std::size_t k = 0; k <= 256; ++k) {
+    EXPECT_EQ(log2Tables.t2[k], log2.t2[k]) << "log2 t2 " << k;
+    EXPECT_EQ(log2Tables.d[k], log2.d[k]) << "log2 d " << k;
   }
   EXPECT_EQ(log2Tables.head, log2.head);
   EXPECT_EQ(log2Tables.tail, log2.tail);

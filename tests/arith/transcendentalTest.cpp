@@ -195,24 +195,51 @@ std::uint64_t seamSignificand(std::mt19937_64& rng, int i) {
   }
 }
 
-TEST(YLog2x, FastApproximationStaysWithinItsStatedBound) {
+// The largest error of a log2 approximation over 20000 operands, as a share of
+// its bound; asserts on the first beyond it.
+template <typename Approximate, typename Significand>
+double worstLog2Error(Approximate approximate, std::uint64_t boundUnits, Significand significand) {
   std::mt19937_64 rng(5);
   double worst = 0;
   for (int i = 0; i < 20000; ++i) {
     const int e = i % 5 == 0 ? static_cast<int>(rng() % 32000) - 16000 : static_cast<int>(rng() % 7) - 3;
     const Extended x =
-        make(false, static_cast<std::uint16_t>(Extended::exponentBias + e), seamSignificand(rng, i));
+        make(false, static_cast<std::uint16_t>(Extended::exponentBias + e), significand(rng, i));
     if (x.significand == one64) continue;
-    const Log2Fast a = log2Fast(x);
+    const Log2Fast a = approximate(x);
     const mpz_class exact =
         mpz_class(e) * (mpz_class(1) << 256) + reference::detail::log2SignificandFixed(x.significand, 256);
     mpz_class approx = testing::fromWords(a.words.data(), a.words.size()) << 129;
     if (a.negative) approx = -approx;
-    const mpz_class error = abs(approx - exact), bound = testing::fromWord(log2FastErrorUnits) << 129;
-    ASSERT_TRUE(error <= bound) << "x " << hexText(x);
+    const mpz_class error = abs(approx - exact), bound = testing::fromWord(boundUnits) << 129;
+    EXPECT_TRUE(error <= bound) << "x " << hexText(x);
+    if (error > bound) break;
     worst = std::max(worst, mpz_get_d(error.get_mpz_t()) / mpz_get_d(bound.get_mpz_t()));
   }
+  return worst;
+}
+
+TEST(YLog2x, FastApproximationStaysWithinItsStatedBound) {
+  const double worst = worstLog2Error(log2Fast, log2FastErrorUnits, seamSignificand);
   std::printf("log2 fast path: largest error %.3g of its stated bound\n", worst);
+}
+
+// A Single's significand at the seams of both table steps: the first 8 bits
+// of the first index, then the second step's index (the next 8 bits, roughly)
+// followed by all ones or all zeros, or at random.
+std::uint64_t singleSeamSignificand(std::mt19937_64& rng, int i) {
+  const std::uint64_t first = (rng() & 0xFF) << 55, second = (rng() & 0xFF) << 47;
+  const std::uint64_t low = ((std::uint64_t{1} << 47) - 1) & ~((std::uint64_t{1} << 40) - 1);
+  switch (i % 4) {
+    case 0: return one64 | first | second | low;
+    case 1: return one64 | first | second;
+    default: return (rng() | one64) & ~((std::uint64_t{1} << 40) - 1);
+  }
+}
+
+TEST(YLog2x, SingleFastApproximationStaysWithinItsStatedBound) {
+  const double worst = worstLog2Error(log2SingleFast, log2SingleErrorUnits, singleSeamSignificand);
+  std::printf("log2 fast path for Singles: largest error %.3g of its stated bound\n", worst);
 }
 
 TEST(Exp2m1, FastApproximationStaysWithinItsStatedBound) {

@@ -66,6 +66,21 @@ void minusLog2Step(Bounds& x, unsigned j) {
   mpfr_neg(x.high.get(), t.get(), MPFR_RNDN);
 }
 
+// d_k * 2^17 = ceil(2^33 / (2^16 + k)), the second step of the log2 tables.
+std::uint32_t reciprocalSecondStep(unsigned k) {
+  return static_cast<std::uint32_t>(((1ull << 33) + 65535 + k) / (65536 + k));
+}
+
+// -log2(d_k), d_k = reciprocalSecondStep(k) * 2^-17.
+void minusLog2SecondStep(Bounds& x, unsigned k) {
+  Real d, t;
+  mpfr_set_ui_2exp(d.get(), reciprocalSecondStep(k), -17, MPFR_RNDN);  // exact
+  mpfr_log2(t.get(), d.get(), MPFR_RNDU);
+  mpfr_neg(x.low.get(), t.get(), MPFR_RNDN);
+  mpfr_log2(t.get(), d.get(), MPFR_RNDD);
+  mpfr_neg(x.high.get(), t.get(), MPFR_RNDN);
+}
+
 // 1 / (k ln 2).
 void inverseKLn2(Bounds& x, unsigned long k) {
   Real t;
@@ -139,7 +154,8 @@ void printWords(const char* name, const std::vector<mpz_class>& entries) {
 
 // The log2 tables: t_j = -log2(c_j) (units 2^-127) and c_j for j = 0..255;
 // a_k = 1 / (k ln 2) for k = 1..5 (units 2^-127) and k = 6..14 (units 2^-64),
-// at index k, the unused indices 0.
+// at index k, the unused indices 0; the second step's t2_k = -log2(d_k)
+// (units 2^-127) and d_k for k = 0..256.
 void printLog2Tables() {
   std::vector<mpz_class> t(256), c(256), head(6), tail(15);
   Bounds x;
@@ -158,6 +174,14 @@ void printLog2Tables() {
   printWords("c", c);
   printWide("head", head);
   printWords("tail", tail);
+  std::vector<mpz_class> t2(257), d(257);
+  for (unsigned k = 0; k <= 256; ++k) {
+    minusLog2SecondStep(x, k);
+    t2[k] = truncated(x, 127);
+    d[k] = reciprocalSecondStep(k);
+  }
+  printWide("t2", t2);
+  printWords("d", d);
   std::printf("};\n// clang-format on\n");
 }
 
