@@ -3,12 +3,16 @@
 //
 // The digits come from exact integer arithmetic. For a value v with
 // 10^k <= v < 10^(k+1), the seven digits are floor(v * 10^(6-k) + 1/2). The
-// product is formed as (significand * scaled power of ten) with 128 fraction
-// bits. For 10^(6-k) >= 1 the scaled power is exact, so the product is v*10^(6-k)
-// exactly and ties round up as they should. For 10^(6-k) < 1 the scaled power is
-// rounded up by a relative 2^-122 at most, which lifts the product by less than
-// 2^-98; an exact product there is either a tie or at least 1/(2*5^32) > 2^-76
-// away from one, so the lift never moves the floor across an integer.
+// exponent of v gives k or k - 1 as an estimate j, and P = v * 10^(6-j) is formed
+// as (significand * scaled power of ten) with 128 fraction bits. When j = k, P
+// has seven integer digits and the digits are floor(P + 1/2). When j = k - 1, P
+// has eight, and the digits are floor(P/10 + 1/2) = floor((floor(P) + 5) / 10):
+// the fraction of P, added to the integer floor(P) + 5, cannot reach the next
+// multiple of ten. For 10^(6-j) >= 1 the scaled power is exact, so P is exact
+// and ties round up as they should. For 10^(6-j) < 1 the scaled power is rounded
+// up by a relative 2^-122 at most, which lifts P (< 2^27) by less than 2^-95;
+// an exact P there is a multiple of 1/(2*5^32) > 2^-76, so the lift moves
+// neither floor(P) nor floor(P + 1/2).
 #include "console/formatSingle.h"
 
 #include <bit>
@@ -25,17 +29,22 @@ namespace {
 using arith::UInt128;
 
 // The seven digits of 1000000 <= n <= 9999999 as byte values 0 to 9, the first
-// digit in the lowest byte; the eighth byte is 0. Division by 10000 splits n
-// into two 32-bit lanes, then by 100 into four 16-bit lanes and by 10 into
-// eight bytes, each lane divided at once by a multiply and shift: v * 5243 >> 19
-// is v / 100 for v < 43699, v * 103 >> 10 is v / 10 for v < 179.
+// digit in the lowest byte; the eighth byte is 0. f / 2^44 starts as n / 10^6
+// raised by less than 10^-6 (n * (10^6 * ceil(2^44 / 10^6) - 2^44) < 2^44 for
+// n < 1.8 * 10^7). Its integer part is the first digit, and each next digit is
+// the integer part of the fraction times ten. After i digits the exact fraction
+// is at most 1 - 10^(i-6), and the raise, grown to less than 10^(i-6), never
+// carries into a digit. Times five with the binary point one place lower is
+// times ten in one step.
 std::uint64_t sevenDigitBytes(std::uint32_t n) {
-  const std::uint64_t quads = (n / 10000) | (std::uint64_t{n % 10000} << 32);
-  const std::uint64_t hundreds = ((quads * 5243) >> 19) & 0x0000007F0000007Fu;
-  const std::uint64_t pairs = hundreds | ((quads - hundreds * 100) << 16);
-  const std::uint64_t tens = ((pairs * 103) >> 10) & 0x000F000F000F000Fu;
-  const std::uint64_t digits = tens | ((pairs - tens * 10) << 8);
-  return digits >> 8;  // n / 10000 < 1000, so the first of the eight digits is 0
+  constexpr int point = 44;
+  std::uint64_t f = n * ((std::uint64_t{1} << point) / 1000000 + 1);
+  std::uint64_t digits = f >> point;
+  for (int i = 1; i < 7; ++i) {
+    f = (f & ((std::uint64_t{1} << (point - i + 1)) - 1)) * 5;
+    digits |= (f >> (point - i)) << (8 * i);
+  }
+  return digits;
 }
 
 // The text of an infinity or a NaN; the sign position follows the sign bit.
@@ -70,21 +79,24 @@ Decimal roundToSevenDigits(Single value) {
   // 78913 / 2^18 is log10 2 closely enough for |e2| < 1650.
   const int e2 = binaryExponent + 23;
   int decade = (e2 * 78913) >> 18;
-  if ((value.bits & 0x7FFFFFFFu) >=
-      formatTables::decadeStarts[static_cast<std::size_t>(decade + 1 - formatTables::firstDecade)])
-    ++decade;
 
   const formatTables::ScaledPowerOfTen& scale =
       formatTables::scaledPowersOfTen[static_cast<std::size_t>(6 - decade - formatTables::firstScale)];
-  // v * 10^(6-decade) = (significand << shift) * p / 2^128, with 1 <= shift <= 6.
+  // P = v * 10^(6-decade) = (significand << shift) * p / 2^128, with 1 <= shift <= 9.
   const int shift = binaryExponent + scale.exponent + 128;
   const std::uint64_t scaled = static_cast<std::uint64_t>(significand) << shift;
   const UInt128 low = arith::multiply64To128(scaled, scale.lo);
   const UInt128 upper = arith::add128(arith::multiply64To128(scaled, scale.hi), UInt128{0, low.hi});
-  // Adding one half (2^127 in fraction units) and keeping the integer part; the
-  // lowest 64 bits of the product cannot carry into it.
-  const UInt128 rounded = arith::add128(upper, UInt128{0, std::uint64_t{1} << 63});
-  std::uint32_t digits = static_cast<std::uint32_t>(rounded.hi);
+  std::uint32_t digits;
+  if (upper.hi >= 10000000) {
+    // Eight integer digits: v lies one decade higher.
+    digits = (static_cast<std::uint32_t>(upper.hi) + 5) / 10;
+    ++decade;
+  } else {
+    // Adding one half (2^127 in fraction units) and keeping the integer part; the
+    // lowest 64 bits of the product cannot carry into it.
+    digits = static_cast<std::uint32_t>(arith::add128(upper, UInt128{0, std::uint64_t{1} << 63}).hi);
+  }
   if (digits == 10000000) {
     digits = 1000000;
     ++decade;
@@ -126,18 +138,21 @@ TextWords assembleText(std::uint64_t sign, std::uint64_t digits, int count, int 
     return {(filled & keep) | ((digits << (shift + 8)) << 8), digits >> (48 - shift)};
   }
   // The exponent form: d1, the point and the other digits if there are any,
-  // then E, the exponent's sign and its two digits.
-  const std::uint32_t magnitude = static_cast<std::uint32_t>(x < 0 ? -x : x);
-  const std::uint64_t exponent = 'E' | std::uint64_t{x < 0 ? 0x2Du : 0x2Bu} << 8 |
-                                 std::uint64_t{'0' + magnitude / 10} << 16 |
-                                 std::uint64_t{'0' + magnitude % 10} << 24;
+  // then the exponent's text: E, its sign and its two digits.
+  const std::uint64_t exponent =
+      formatTables::exponentTexts[static_cast<std::size_t>(x - formatTables::firstExponent)];
+  const std::uint64_t low = sign | (digits & 0xFF) << 8 | point << 16 | (digits >> 8) << 24;
+  if (count == 7) {
+    // All seven digits, the most common case: d7 and the exponent fill the second word.
+    length = 13;
+    return {low, (digits >> 48 & 0xFF) | exponent << 8};
+  }
   if (count == 1) {
     length = 6;
     return {sign | (digits & 0xFF) << 8 | exponent << 16, 0};
   }
   const int at = count + 2;  // where the exponent starts
   length = at + 4;
-  const std::uint64_t low = sign | (digits & 0xFF) << 8 | point << 16 | (digits >> 8) << 24;
   const std::uint64_t high = digits >> 48;
   if (at < 8) {
     const std::uint64_t keep = (std::uint64_t{1} << (8 * at)) - 1;
@@ -181,7 +196,7 @@ NumberText formatSingle(Single value) {
   const Decimal decimal = roundToSevenDigits(value);
   const std::uint64_t digitValues = sevenDigitBytes(decimal.digits);
   // The last significant digit is the highest non-zero byte (the first is never 0).
-  const int count = 8 - arith::countLeadingZeros64(digitValues) / 8;
+  const int count = static_cast<int>((static_cast<unsigned>(std::bit_width(digitValues)) + 7) / 8);
   int length = 0;
   const TextWords words = assembleText(value.signBit() ? 0x2Du : 0x20u, digitValues + 0x3030303030303030u,
                                        count, decimal.exponent, length);

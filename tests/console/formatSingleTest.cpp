@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "console/formatSingle.h"
 #include "console/formatSingleTables.h"
@@ -109,19 +110,6 @@ constexpr Case corners[] = {
 
 TEST(FormatSingleTest, CarriesTiesAndRangeEnds) { expectTexts(std::begin(corners), std::end(corners)); }
 
-// Around every decade start (the decade of the first digit changes there) the
-// text matches the exact-expansion reference, for both signs.
-TEST(FormatSingleTest, DecadeBoundariesMatchReference) {
-  for (const std::uint32_t start : formatTables::decadeStarts) {
-    for (std::uint32_t bits = start - 2; bits <= start + 2 && bits < 0x7F800000u; ++bits) {
-      for (const std::uint32_t sign : {0u, 0x80000000u}) {
-        EXPECT_EQ(format(bits | sign), reference::formatSingleReference(bits | sign))
-            << hexText(Single{bits | sign});
-      }
-    }
-  }
-}
-
 // 10^k, exactly.
 mpq_class powerOfTen(int k) {
   mpz_class power;
@@ -162,21 +150,38 @@ mpq_class singleValue(std::uint32_t bits) {
   return scaled(significand, biased == 0 ? -149 : static_cast<long>(biased) - 150);
 }
 
-// Every entry is the first positive pattern whose value is at least 10^j.
-TEST(FormatSingleTest, DecadeStartsAreExact) {
-  for (int j = formatTables::firstDecade; j <= formatTables::lastDecade; ++j) {
-    const mpq_class power = powerOfTen(j);
-    std::uint32_t low = 0, high = 0x7F800000u;  // infinity stands above every power
-    while (low < high) {
-      const std::uint32_t middle = low + (high - low) / 2;
-      if (singleValue(middle) >= power) {
-        high = middle;
-      } else {
-        low = middle + 1;
+// The first positive pattern whose value is at least 10^j (infinity stands
+// above every power): a binary search, as positive Singles are ordered like
+// their patterns.
+std::uint32_t decadeStart(int j) {
+  const mpq_class power = powerOfTen(j);
+  std::uint32_t low = 0, high = 0x7F800000u;
+  while (low < high) {
+    const std::uint32_t middle = low + (high - low) / 2;
+    if (singleValue(middle) >= power) {
+      high = middle;
+    } else {
+      low = middle + 1;
+    }
+  }
+  return low;
+}
+
+// Around every decade start (the power of ten of the first digit changes
+// there) and every binade start (the estimate of that power changes there) the
+// text matches the exact-expansion reference, for both signs.
+TEST(FormatSingleTest, DecadeAndBinadeBoundariesMatchReference) {
+  std::vector<std::uint32_t> starts;
+  for (int j = formatTables::firstExponent; j <= formatTables::lastExponent; ++j)
+    starts.push_back(decadeStart(j));
+  for (std::uint32_t biased = 1; biased < 0xFFu; ++biased) starts.push_back(biased << 23);
+  for (const std::uint32_t start : starts) {
+    for (std::uint32_t bits = start < 2 ? 0 : start - 2; bits <= start + 2 && bits < 0x7F800000u; ++bits) {
+      for (const std::uint32_t sign : {0u, 0x80000000u}) {
+        EXPECT_EQ(format(bits | sign), reference::formatSingleReference(bits | sign))
+            << hexText(Single{bits | sign});
       }
     }
-    EXPECT_EQ(formatTables::decadeStarts[static_cast<std::size_t>(j - formatTables::firstDecade)], low)
-        << "10^" << j;
   }
 }
 
