@@ -21,6 +21,7 @@
 #include "arith/primitives.h"
 #include "base/raiseError.h"
 #include "console/powersOfTen.h"
+#include "console/truncatedPowersOfTen.h"
 
 namespace qroot::console {
 namespace {
@@ -78,10 +79,10 @@ const Byte* skipDecimalBlanks(const Byte* p, const Byte* end) {
   return p;
 }
 
-// A decimal number as it was read: its value is M * 10^e.
+// A decimal number as it was read: its value is d * 10^k.
 struct NumberScan {
-  std::uint64_t m;  // the first 18 significant digits, padded with zeros; 0 without a non-zero digit
-  std::int64_t e;   // the decimal exponent, before its limits
+  std::uint64_t d;  // the first 18 significant digits as an integer; 0 without a non-zero digit
+  std::int64_t k;   // the decimal exponent of d's last digit
   bool negative;
   bool suffixFits;   // false for a % or & after a number that is no integer literal of its range
   const Byte* stop;  // the place after the number and its suffix
@@ -96,9 +97,9 @@ struct NumberScan {
 }
 
 // The exponent after its letter: an optional sign, then digits, blanks skipped
-// wherever they stand. Adds X, with its sign, to `e` and returns the place
+// wherever they stand. Adds X, with its sign, to `k` and returns the place
 // after the exponent.
-[[gnu::always_inline]] inline const Byte* readExponent(const Byte* p, const Byte* end, std::int64_t& e) {
+[[gnu::always_inline]] inline const Byte* readExponent(const Byte* p, const Byte* end, std::int64_t& k) {
   const Byte* const first = p;
   std::int64_t minus = 0;  // -1 for a negative exponent
   if (p < end) {
@@ -126,8 +127,8 @@ struct NumberScan {
         digits = std::min<std::uint64_t>(digits * 10u + static_cast<unsigned>(*q - '0'), exponentDigitsLimit);
     }
   }
-  // e + X or e - X, the sign applied without a branch.
-  e = (e - minus) + (static_cast<std::int64_t>(digits) ^ minus);
+  // k + X or k - X, the sign applied without a branch.
+  k = (k - minus) + (static_cast<std::int64_t>(digits) ^ minus);
   return p;
 }
 
@@ -142,7 +143,7 @@ struct NumberScan {
   // blanks between the runs skipped. `significand` keeps the first 18
   // significant digits; placeShift is the count of significant digits before
   // the point less the count of zeros between the point and the first
-  // significant digit, so that e = placeShift - 18 +- X.
+  // significant digit, so that k = placeShift - (digits kept) +- X.
   std::uint64_t significand = 0;
   std::ptrdiff_t room = significandDigits;  // the digits the significand can still take
   std::int64_t placeShift = 0;
@@ -199,10 +200,9 @@ struct NumberScan {
     }
   }
 
-  const std::uint64_t m = significand * powersOfTen64[room];
-  std::int64_t e = placeShift - significandDigits;
+  std::int64_t k = placeShift - (significandDigits - room);
   const bool exponentRead = p < end && isExponentLetter(*p);
-  if (exponentRead) p = readExponent(p + 1, end, e);
+  if (exponentRead) p = readExponent(p + 1, end, k);
 
   bool suffixFits = true;
   if (p < end && isTypeSuffix(*p)) [[unlikely]] {
@@ -216,7 +216,7 @@ struct NumberScan {
       suffixFits = digitRead() && !pointRead && !exponentRead && placeShift <= 10 && significand <= largest;
     }
   }
-  return NumberScan{m, e, negative, suffixFits, p};
+  return NumberScan{significand, k, negative, suffixFits, p};
 }
 
 // A non-zero integer as an Extended (exact).
@@ -266,12 +266,17 @@ constexpr LowerStepTable lowerSteps = LowerStepTable::make();
                                      factor.significand, flags);
 }
 
-// The one scaling step: the magnitude M * 10^e of a decimal number with a
-// non-zero digit, as a Single. e is limited; |e| in octal, lowest digit first,
-// one rounded product per digit; then binary64, then the Single. Raises
-// Overflow when the product reaches the binary64 limit or its Single reaches
-// 2^128.
-[[gnu::always_inline]] inline Single scaleDecimal(std::uint64_t m, std::int64_t e) {
+// The scaling steps: the magnitude M * 10^e of a decimal number with a
+// non-zero digit, as a Single, M being d padded with zeros to 18 digits. e is
+// limited; |e| in octal, lowest digit first, one rounded product per digit;
+// then binary64, then the Single. Raises Overflow when the product reaches the
+// binary64 limit or its Single reaches 2^128.
+[[gnu::noinline]] Single scaleBySteps(std::uint64_t d, std::int64_t k) {
+  int digits = 1;
+  while (digits < significandDigits && powersOfTen64[digits] <= d) ++digits;
+  const std::uint64_t m = d * powersOfTen64[significandDigits - digits];
+  std::int64_t e = k - (significandDigits - digits);
+
   ExceptionFlags flags = 0;
   Extended v = extendedFromInteger(m);
   if (static_cast<std::uint64_t>(e + lowerExponentBound - 1) < 2 * lowerExponentBound - 1) [[likely]] {
@@ -298,6 +303,62 @@ constexpr LowerStepTable lowerSteps = LowerStepTable::make();
   const Single result = arith::storeSingleThroughBinary64Inline(v, storeFlags);
   if ((storeFlags & arith::flag::overflow) != 0) raiseError(ErrorCode::Overflow);
   return result;
+}
+
+// The one-product scaling: the Single that the steps give for d * 10^k, found
+// with one product wherever that product decides it, and by the steps
+// elsewhere.
+//
+// Let x = d * 10^k = M * 10^e, the exact value, and V the value of the steps.
+// W is the top 64 bits of d' * T, d' being d shifted to bit 63 and T 10^k cut
+// to 64 bits (truncatedPowersOfTen); u is the unit of W's last bit.
+//   - W lies below x by less than 3u. T lies below 10^k by less than its
+//     unit, which costs less than d' < 2^64: two units of the 128-bit product's
+//     top half at most (one, unless the product is shifted to bit 127); the
+//     cut of the product, less than one more.
+//   - V lies within 4.01u of x. Taken for a W in [2^-126, 2^127), x lies in
+//     [2^-126, 2^128), which with 10^17 <= M < 10^18 makes -55 <= e <= 21:
+//     two products. M is exact; each of the two factors and each of the two
+//     rounded products is off by at most 2^-64 of its value, so V is off by
+//     less than 4.001 * 2^-64 * x, and x < 2^64 u + 3u.
+//   So V lies in (W - 4.01u, W + 7.01u). Rounding to binary64 gives one value
+//   for the whole of an interval that holds no binary64 half-way point. Those
+//   in W's binade lie on W's grid where its low 11 bits are 0x400, and the
+//   nearest ones outside it more than 2^9 u away. So when W's low 11 bits lie
+//   outside 0x400 - 7 .. 0x400 + 4, V and W round to the same binary64, and
+//   from there to the same Single. Inside (12 in 2048) the steps decide.
+// An integer below 2^24 is its own value: W = d, whose low 40 bits are 0.
+[[gnu::always_inline]] inline Single scaleDecimal(std::uint64_t d, std::int64_t k) {
+  const int shift = arith::countLeadingZeros64(d);
+  if (k == 0 && d < (std::uint64_t{1} << 24)) {
+    ExceptionFlags flags = 0;
+    return Single{static_cast<std::uint32_t>(
+        arith::roundPackNarrow(arith::binary32Format, false, 127 + 63 - shift, d << shift, flags))};
+  }
+  if (static_cast<std::uint64_t>(k - TruncatedPowersOfTen::smallest) <=
+      TruncatedPowersOfTen::largest - TruncatedPowersOfTen::smallest) [[likely]] {
+    const Extended& power = truncatedPowersOfTen.at(static_cast<int>(k));
+    const arith::UInt128 product = arith::multiply64To128(d << shift, power.significand);
+    // The product lies in [2^126, 2^128): shifted to bit 127 by 0 or 1.
+    const std::uint64_t normalise = 1 - (product.hi >> 63);
+    const std::uint64_t w = (product.hi << normalise) | ((product.lo >> 63) & normalise);
+    // The Single's biased exponent of W: d' is d * 2^shift, T is
+    // significand * 2^(E - 63) with E = power's exponent.
+    std::int32_t exponent = power.biasedExponent() - Extended::exponentBias + 127 + 64 - shift -
+                            static_cast<std::int32_t>(normalise);
+    const std::uint64_t halfWayDistance = (w & 0x7FFu) - (0x400u - 7u);
+    if (static_cast<std::uint32_t>(exponent - 1) < 253u && halfWayDistance >= 12u) [[likely]] {
+      // To binary64 (a carry out of bit 63 leaves 2^64, read as 2^63 one
+      // binade up), then to the Single; neither can overflow below 2^127.
+      const std::uint64_t rounded = w + (0x3FFu + ((w >> 11) & 1u));
+      const std::uint64_t carry = rounded < w ? 1u : 0u;
+      exponent += static_cast<std::int32_t>(carry);
+      ExceptionFlags flags = 0;
+      return Single{static_cast<std::uint32_t>(arith::roundPackNarrow(
+          arith::binary32Format, false, exponent, (rounded & ~std::uint64_t{0x7FF}) | (carry << 63), flags))};
+    }
+  }
+  return scaleBySteps(d, k);
 }
 
 // An Extended rounded to the Single, with the rounding of a store; an overflow
@@ -396,8 +457,8 @@ ScanResult scanNumber(std::string_view text, std::size_t start) {
   if (!scan.suffixFits) raiseError(ErrorCode::TypeMismatch);
   Single value{0};
   // Without a non-zero digit the number is +0, whatever its sign and exponent.
-  if (scan.m != 0) {
-    value = scaleDecimal(scan.m, scan.e);
+  if (scan.d != 0) {
+    value = scaleDecimal(scan.d, scan.k);
     value.bits |= static_cast<std::uint32_t>(scan.negative) << 31;
   }
   return ScanResult{value, static_cast<std::size_t>(scan.stop - begin)};
