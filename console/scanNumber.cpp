@@ -132,6 +132,29 @@ struct NumberScan {
   return p;
 }
 
+// d and k of a significand with more than 18 digits, taken again from its
+// text [first, last): its digits, its point and the blanks among them. The
+// first 18 significant digits form d; each later digit before the point adds
+// 1 to k, each kept digit or leading zero after the point takes 1 from it.
+[[gnu::noinline]] void cutSignificand(const Byte* first, const Byte* last, std::uint64_t& d,
+                                      std::int64_t& k) {
+  d = 0;
+  k = 0;
+  int kept = 0;
+  bool afterPoint = false;
+  for (const Byte* q = first; q < last; ++q) {
+    if (*q == '.') afterPoint = true;
+    if (!isDigit(*q)) continue;
+    if (kept < significandDigits) {
+      d = d * 10u + static_cast<unsigned>(*q - '0');
+      kept += d != 0 ? 1 : 0;
+      k -= afterPoint ? 1 : 0;
+    } else {
+      k += afterPoint ? 0 : 1;
+    }
+  }
+}
+
 // The one reading of a decimal number from `p`, the first place that holds
 // no blank: sign, significand, exponent and type suffix, every space, tab, line
 // feed and carriage return skipped wherever it stands.
@@ -140,67 +163,40 @@ struct NumberScan {
   p = readSign(p, end, negative);
 
   // The significand, run by run (a run of digits ends at any other byte),
-  // blanks between the runs skipped. `significand` keeps the first 18
-  // significant digits; placeShift is the count of significant digits before
-  // the point less the count of zeros between the point and the first
-  // significant digit, so that k = placeShift - (digits kept) +- X.
-  std::uint64_t significand = 0;
-  std::ptrdiff_t room = significandDigits;  // the digits the significand can still take
-  std::int64_t placeShift = 0;
-  bool zeroRead = false;  // a zero before the first significant digit
-  const auto readRun = [&](auto afterPoint) {
-    if (significand == 0) {
-      const Byte* const zerosFirst = p;
-      while (p < end && *p == '0') ++p;
-      zeroRead = zeroRead || p != zerosFirst;
-      if constexpr (decltype(afterPoint)::value) placeShift -= p - zerosFirst;
-    }
-    // Every digit of the run goes into the significand (modulo 2^64). A run
-    // that passes the 18th significant digit, whose later digits are read
-    // but left out, takes the significand again from those that it keeps.
-    const Byte* const first = p;
-    const std::uint64_t before = significand;
-    for (; p < end && isDigit(*p); ++p) significand = significand * 10u + static_cast<unsigned>(*p - '0');
-    std::ptrdiff_t count = p - first;
-    if (count > room) [[unlikely]] {
-      significand = before;
-      for (const Byte* q = first; q < first + room; ++q)
-        significand = significand * 10u + static_cast<unsigned>(*q - '0');
-      count = room;
-    }
-    room -= count;
-    if constexpr (!decltype(afterPoint)::value) placeShift += p - first;
-  };
-  const auto digitRead = [&] { return significand != 0 || zeroRead; };
-
+  // blanks between the runs skipped. Every digit, leading zeros included, goes
+  // into `digits` (modulo 2^64): with at most 18 of them that is d, and k is
+  // minus the count after the point; a longer significand is taken again.
+  const Byte* const first = p;
+  std::uint64_t digits = 0;
+  std::ptrdiff_t count = 0;       // the digits read
+  std::ptrdiff_t afterPoint = 0;  // the digits read after the point
   bool pointRead = false;
   for (;;) {
-    readRun(std::false_type{});
+    const Byte* const run = p;
+    for (; p < end && isDigit(*p); ++p) digits = digits * 10u + static_cast<unsigned>(*p - '0');
+    count += p - run;
+    afterPoint += pointRead ? p - run : 0;
     if (p == end) break;
     if (*p == '.') {
-      pointRead = true;
-      ++p;
+      if (!pointRead) {
+        pointRead = true;
+        ++p;
+        continue;
+      }
+      // A second point ends the significand; it is part of the number only
+      // when no digit came before it.
+      if (count == 0) p = skipDecimalBlanks(p + 1, end);
       break;
     }
-    if (!isDecimalBlank(*p)) break;
+    if (!isDecimalBlank(*p)) [[likely]]
+      break;
     p = skipDecimalBlanks(p, end);
   }
-  if (pointRead) {
-    for (;;) {
-      readRun(std::true_type{});
-      if (p == end) break;
-      if (*p == '.') {
-        // A second point ends the significand; it is part of the number
-        // only when no digit came before it.
-        if (!digitRead()) p = skipDecimalBlanks(p + 1, end);
-        break;
-      }
-      if (!isDecimalBlank(*p)) break;
-      p = skipDecimalBlanks(p, end);
-    }
-  }
+  std::uint64_t d = digits;
+  std::int64_t k = -afterPoint;
+  if (count > significandDigits) [[unlikely]]
+    cutSignificand(first, p, d, k);
 
-  std::int64_t k = placeShift - (significandDigits - room);
   const bool exponentRead = p < end && isExponentLetter(*p);
   if (exponentRead) p = readExponent(p + 1, end, k);
 
@@ -209,14 +205,12 @@ struct NumberScan {
     const Byte suffix = *p++;
     if (suffix == '%' || suffix == '&') {
       // An integer literal has a digit, no point and no exponent letter, and
-      // a value within 32 bits. Without a point placeShift counts the
-      // significant digits; with at most 10 the significand holds them all,
-      // with more the value is beyond 32 bits anyway.
+      // a value within 32 bits; without a point k counts the digits cut off.
       const std::uint64_t largest = (suffix == '%' ? 32767u : 2147483647u) + (negative ? 1u : 0u);
-      suffixFits = digitRead() && !pointRead && !exponentRead && placeShift <= 10 && significand <= largest;
+      suffixFits = count != 0 && !pointRead && !exponentRead && k == 0 && d <= largest;
     }
   }
-  return NumberScan{significand, k, negative, suffixFits, p};
+  return NumberScan{d, k, negative, suffixFits, p};
 }
 
 // A non-zero integer as an Extended (exact).
