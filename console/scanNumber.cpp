@@ -136,10 +136,14 @@ struct NumberScan {
 // text [first, last): its digits, its point and the blanks among them. The
 // first 18 significant digits form d; each later digit before the point adds
 // 1 to k, each kept digit or leading zero after the point takes 1 from it.
-[[gnu::noinline]] void cutSignificand(const Byte* first, const Byte* last, std::uint64_t& d,
-                                      std::int64_t& k) {
-  d = 0;
-  k = 0;
+struct CutSignificand {
+  std::uint64_t d;
+  std::int64_t k;
+};
+
+[[gnu::noinline]] CutSignificand cutSignificand(const Byte* first, const Byte* last) {
+  std::uint64_t d = 0;
+  std::int64_t k = 0;
   int kept = 0;
   bool afterPoint = false;
   for (const Byte* q = first; q < last; ++q) {
@@ -153,6 +157,7 @@ struct NumberScan {
       k += afterPoint ? 0 : 1;
     }
   }
+  return CutSignificand{d, k};
 }
 
 // The one reading of a decimal number from `p`, the first place that holds
@@ -194,8 +199,11 @@ struct NumberScan {
   }
   std::uint64_t d = digits;
   std::int64_t k = -afterPoint;
-  if (count > significandDigits) [[unlikely]]
-    cutSignificand(first, p, d, k);
+  if (count > significandDigits) [[unlikely]] {
+    const CutSignificand cut = cutSignificand(first, p);
+    d = cut.d;
+    k = cut.k;
+  }
 
   const bool exponentRead = p < end && isExponentLetter(*p);
   if (exponentRead) p = readExponent(p + 1, end, k);
@@ -372,10 +380,10 @@ unsigned radixDigitValue(Byte c) {
   return 16;
 }
 
-// A number with a radix prefix, from the place after the "&"; returns the
-// value and moves `p` past the number and its suffix. Nothing is skipped
-// inside it.
-[[gnu::noinline]] Single scanRadix(const Byte*& p, const Byte* end) {
+// A number with a radix prefix, from `p`, the place after the "&", in the line
+// from `begin`: the value and the place after the number and its suffix.
+// Nothing is skipped inside it.
+[[gnu::noinline]] ScanResult scanRadix(const Byte* begin, const Byte* p, const Byte* end) {
   unsigned base = 8;
   const Byte letter = p < end ? upperCase(*p) : 0;
   if (letter == 'H' || letter == 'O') {
@@ -421,12 +429,14 @@ unsigned radixDigitValue(Byte c) {
     if (!fits) raiseError(ErrorCode::TypeMismatch);
   }
 
-  if (value == 0) return Single{0};
-  const std::int64_t wide = value;
-  const auto magnitude = static_cast<std::uint64_t>(wide < 0 ? -wide : wide);
-  Single result = storeToSingle(extendedFromInteger(magnitude));
-  if (value < 0) result.bits |= 0x80000000u;
-  return result;
+  Single result{0};
+  if (value != 0) {
+    const std::int64_t wide = value;
+    const auto magnitude = static_cast<std::uint64_t>(wide < 0 ? -wide : wide);
+    result = storeToSingle(extendedFromInteger(magnitude));
+    if (value < 0) result.bits |= 0x80000000u;
+  }
+  return ScanResult{result, static_cast<std::size_t>(p - begin)};
 }
 
 }  // namespace
@@ -440,11 +450,7 @@ ScanResult scanNumber(std::string_view text, std::size_t start) {
   const Byte* p = begin + std::min(start, text.size());
   bool returnSkipped = false;
   for (; p < end && isDecimalBlank(*p); ++p) returnSkipped = returnSkipped || *p == '\r';
-  if (p < end && *p == '&' && !returnSkipped) {
-    ++p;
-    const Single value = scanRadix(p, end);
-    return ScanResult{value, static_cast<std::size_t>(p - begin)};
-  }
+  if (p < end && *p == '&' && !returnSkipped) return scanRadix(begin, p + 1, end);
 
   const NumberScan scan = readDecimal(p, end);
   // A suffix that does not fit comes before any overflow of the value.
