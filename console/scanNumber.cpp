@@ -88,11 +88,15 @@ struct NumberScan {
   const Byte* stop;  // the place after the number and its suffix
 };
 
-// An optional sign at `p` and the blanks after it: sets `negative` and
-// returns the place after them.
+// An optional sign at `p`, the first place that holds no blank, and the
+// blanks after it: sets `negative` and returns the place after them. The sign
+// is taken without a branch, a user's signs being hard to foresee.
 [[gnu::always_inline]] inline const Byte* readSign(const Byte* p, const Byte* end, bool& negative) {
-  negative = p < end && *p == '-';
-  if (p < end && (*p == '+' || *p == '-')) p = skipDecimalBlanks(p + 1, end);
+  const Byte c = p < end ? *p : Byte{0};
+  negative = c == '-';
+  p += (c == '+') | (c == '-') ? 1 : 0;
+  if (p < end && isDecimalBlank(*p)) [[unlikely]]
+    p = skipDecimalBlanks(p, end);
   return p;
 }
 
@@ -173,29 +177,43 @@ struct CutSignificand {
   // minus the count after the point; a longer significand is taken again.
   const Byte* const first = p;
   std::uint64_t digits = 0;
-  std::ptrdiff_t count = 0;       // the digits read
-  std::ptrdiff_t afterPoint = 0;  // the digits read after the point
-  bool pointRead = false;
-  for (;;) {
+  const auto readRun = [&] {
     const Byte* const run = p;
     for (; p < end && isDigit(*p); ++p) digits = digits * 10u + static_cast<unsigned>(*p - '0');
-    count += p - run;
-    afterPoint += pointRead ? p - run : 0;
-    if (p == end) break;
-    if (*p == '.') {
-      if (!pointRead) {
-        pointRead = true;
-        ++p;
-        continue;
+    return p - run;
+  };
+  // The common shape first: digits, a point, digits.
+  std::ptrdiff_t count = readRun();  // the digits read
+  std::ptrdiff_t afterPoint = 0;     // the digits read after the point
+  bool pointRead = p < end && *p == '.';
+  if (pointRead) {
+    ++p;
+    afterPoint = readRun();
+    count += afterPoint;
+  }
+  // Blanks among them, or a second point: the rest run by run.
+  if (p < end && (isDecimalBlank(*p) || *p == '.')) [[unlikely]] {
+    for (;;) {
+      if (p == end) break;
+      if (*p == '.') {
+        if (!pointRead) {
+          pointRead = true;
+          ++p;
+        } else {
+          // A second point ends the significand; it is part of the number
+          // only when no digit came before it.
+          if (count == 0) p = skipDecimalBlanks(p + 1, end);
+          break;
+        }
+      } else if (isDecimalBlank(*p)) {
+        p = skipDecimalBlanks(p, end);
+      } else {
+        break;
       }
-      // A second point ends the significand; it is part of the number only
-      // when no digit came before it.
-      if (count == 0) p = skipDecimalBlanks(p + 1, end);
-      break;
+      const std::ptrdiff_t run = readRun();
+      count += run;
+      afterPoint += pointRead ? run : 0;
     }
-    if (!isDecimalBlank(*p)) [[likely]]
-      break;
-    p = skipDecimalBlanks(p, end);
   }
   std::uint64_t d = digits;
   std::int64_t k = -afterPoint;
@@ -333,9 +351,10 @@ constexpr LowerStepTable lowerSteps = LowerStepTable::make();
 [[gnu::always_inline]] inline Single scaleDecimal(std::uint64_t d, std::int64_t k) {
   const int shift = arith::countLeadingZeros64(d);
   if (k == 0 && d < (std::uint64_t{1} << 24)) {
-    ExceptionFlags flags = 0;
-    return Single{static_cast<std::uint32_t>(
-        arith::roundPackNarrow(arith::binary32Format, false, 127 + 63 - shift, d << shift, flags))};
+    // d's 24 bits from bit 63 - shift: the biased exponent 127 + 63 - shift,
+    // laid down one lower as the leading bit adds itself to it.
+    return Single{static_cast<std::uint32_t>((std::uint64_t{126 + 63} - static_cast<unsigned>(shift)) << 23) +
+                  static_cast<std::uint32_t>((d << shift) >> 40)};
   }
   if (static_cast<std::uint64_t>(k - TruncatedPowersOfTen::smallest) <=
       TruncatedPowersOfTen::largest - TruncatedPowersOfTen::smallest) [[likely]] {
