@@ -468,7 +468,9 @@ ScanResult scanNumber(std::string_view text, std::size_t start) {
   // for which an "&" after it is a type suffix.
   const Byte* p = begin + std::min(start, text.size());
   bool returnSkipped = false;
-  for (; p < end && isDecimalBlank(*p); ++p) returnSkipped = returnSkipped || *p == '\r';
+  if (p < end && isDecimalBlank(*p)) [[unlikely]] {
+    for (; p < end && isDecimalBlank(*p); ++p) returnSkipped = returnSkipped || *p == '\r';
+  }
   if (p < end && *p == '&' && !returnSkipped) return scanRadix(begin, p + 1, end);
 
   const NumberScan scan = readDecimal(p, end);
