@@ -136,34 +136,6 @@ struct NumberScan {
   return p;
 }
 
-// d and k of a significand with more than 18 digits, taken again from its
-// text [first, last): its digits, its point and the blanks among them. The
-// first 18 significant digits form d; each later digit before the point adds
-// 1 to k, each kept digit or leading zero after the point takes 1 from it.
-struct CutSignificand {
-  std::uint64_t d;
-  std::int64_t k;
-};
-
-[[gnu::noinline]] CutSignificand cutSignificand(const Byte* first, const Byte* last) {
-  std::uint64_t d = 0;
-  std::int64_t k = 0;
-  int kept = 0;
-  bool afterPoint = false;
-  for (const Byte* q = first; q < last; ++q) {
-    if (*q == '.') afterPoint = true;
-    if (!isDigit(*q)) continue;
-    if (kept < significandDigits) {
-      d = d * 10u + static_cast<unsigned>(*q - '0');
-      kept += d != 0 ? 1 : 0;
-      k -= afterPoint ? 1 : 0;
-    } else {
-      k += afterPoint ? 0 : 1;
-    }
-  }
-  return CutSignificand{d, k};
-}
-
 // The one reading of a decimal number from `p`, the first place that holds
 // no blank: sign, significand, exponent and type suffix, every space, tab, line
 // feed and carriage return skipped wherever it stands.
@@ -218,9 +190,25 @@ struct CutSignificand {
   std::uint64_t d = digits;
   std::int64_t k = -afterPoint;
   if (count > significandDigits) [[unlikely]] {
-    const CutSignificand cut = cutSignificand(first, p);
-    d = cut.d;
-    k = cut.k;
+    // More than 18 digits: taken again from the text, its point and blanks
+    // among them. The first 18 significant digits form d; each later digit
+    // before the point adds 1 to k, each kept digit or leading zero after the
+    // point takes 1 from it.
+    d = 0;
+    k = 0;
+    int kept = 0;
+    bool afterPointAgain = false;
+    for (const Byte* q = first; q < p; ++q) {
+      if (*q == '.') afterPointAgain = true;
+      if (!isDigit(*q)) continue;
+      if (kept < significandDigits) {
+        d = d * 10u + static_cast<unsigned>(*q - '0');
+        kept += d != 0 ? 1 : 0;
+        k -= afterPointAgain ? 1 : 0;
+      } else {
+        k += afterPointAgain ? 0 : 1;
+      }
+    }
   }
 
   const bool exponentRead = p < end && isExponentLetter(*p);
@@ -291,7 +279,7 @@ constexpr LowerStepTable lowerSteps = LowerStepTable::make();
 // limited; |e| in octal, lowest digit first, one rounded product per digit;
 // then binary64, then the Single. Raises Overflow when the product reaches the
 // binary64 limit or its Single reaches 2^128.
-[[gnu::noinline]] Single scaleBySteps(std::uint64_t d, std::int64_t k) {
+Single scaleBySteps(std::uint64_t d, std::int64_t k) {
   int digits = 1;
   while (digits < significandDigits && powersOfTen64[digits] <= d) ++digits;
   const std::uint64_t m = d * powersOfTen64[significandDigits - digits];
@@ -326,8 +314,8 @@ constexpr LowerStepTable lowerSteps = LowerStepTable::make();
 }
 
 // The one-product scaling: the Single that the steps give for d * 10^k, found
-// with one product wherever that product decides it, and by the steps
-// elsewhere.
+// with one product wherever that product decides it; false elsewhere, where
+// the steps decide.
 //
 // Let x = d * 10^k = M * 10^e, the exact value, and V the value of the steps.
 // W is the top 64 bits of d' * T, d' being d shifted to bit 63 and T 10^k cut
@@ -348,13 +336,15 @@ constexpr LowerStepTable lowerSteps = LowerStepTable::make();
 //   outside 0x400 - 7 .. 0x400 + 4, V and W round to the same binary64, and
 //   from there to the same Single. Inside (12 in 2048) the steps decide.
 // An integer below 2^24 is its own value: W = d, whose low 40 bits are 0.
-[[gnu::always_inline]] inline Single scaleDecimal(std::uint64_t d, std::int64_t k) {
+[[gnu::always_inline]] inline bool scaleByOneProduct(std::uint64_t d, std::int64_t k, Single& value) {
   const int shift = arith::countLeadingZeros64(d);
   if (k == 0 && d < (std::uint64_t{1} << 24)) {
     // d's 24 bits from bit 63 - shift: the biased exponent 127 + 63 - shift,
     // laid down one lower as the leading bit adds itself to it.
-    return Single{static_cast<std::uint32_t>((std::uint64_t{126 + 63} - static_cast<unsigned>(shift)) << 23) +
-                  static_cast<std::uint32_t>((d << shift) >> 40)};
+    value =
+        Single{static_cast<std::uint32_t>((std::uint64_t{126 + 63} - static_cast<unsigned>(shift)) << 23) +
+               static_cast<std::uint32_t>((d << shift) >> 40)};
+    return true;
   }
   if (static_cast<std::uint64_t>(k - TruncatedPowersOfTen::smallest) <=
       TruncatedPowersOfTen::largest - TruncatedPowersOfTen::smallest) [[likely]] {
@@ -368,18 +358,27 @@ constexpr LowerStepTable lowerSteps = LowerStepTable::make();
     std::int32_t exponent = power.biasedExponent() - Extended::exponentBias + 127 + 64 - shift -
                             static_cast<std::int32_t>(normalise);
     const std::uint64_t halfWayDistance = (w & 0x7FFu) - (0x400u - 7u);
-    if (static_cast<std::uint32_t>(exponent - 1) < 253u && halfWayDistance >= 12u) [[likely]] {
+    if (static_cast<std::uint32_t>(exponent - 1) < 252u && halfWayDistance >= 12u) [[likely]] {
       // To binary64 (a carry out of bit 63 leaves 2^64, read as 2^63 one
       // binade up), then to the Single; neither can overflow below 2^127.
       const std::uint64_t rounded = w + (0x3FFu + ((w >> 11) & 1u));
       const std::uint64_t carry = rounded < w ? 1u : 0u;
       exponent += static_cast<std::int32_t>(carry);
       ExceptionFlags flags = 0;
-      return Single{static_cast<std::uint32_t>(arith::roundPackNarrow(
+      value = Single{static_cast<std::uint32_t>(arith::roundPackNarrow(
           arith::binary32Format, false, exponent, (rounded & ~std::uint64_t{0x7FF}) | (carry << 63), flags))};
+      return true;
     }
   }
-  return scaleBySteps(d, k);
+  return false;
+}
+
+// The result of a decimal number that the scaling steps decide. Out of line,
+// and called last, so that the common path keeps its values in registers.
+[[gnu::noinline]] ScanResult scanBySteps(std::uint64_t d, std::int64_t k, bool negative, std::size_t stop) {
+  Single value = scaleBySteps(d, k);
+  value.bits |= static_cast<std::uint32_t>(negative) << 31;
+  return ScanResult{value, stop};
 }
 
 // An Extended rounded to the Single, with the rounding of a store; an overflow
@@ -476,13 +475,14 @@ ScanResult scanNumber(std::string_view text, std::size_t start) {
   const NumberScan scan = readDecimal(p, end);
   // A suffix that does not fit comes before any overflow of the value.
   if (!scan.suffixFits) raiseError(ErrorCode::TypeMismatch);
-  Single value{0};
+  const auto stop = static_cast<std::size_t>(scan.stop - begin);
   // Without a non-zero digit the number is +0, whatever its sign and exponent.
-  if (scan.d != 0) {
-    value = scaleDecimal(scan.d, scan.k);
-    value.bits |= static_cast<std::uint32_t>(scan.negative) << 31;
-  }
-  return ScanResult{value, static_cast<std::size_t>(scan.stop - begin)};
+  if (scan.d == 0) return ScanResult{Single{0}, stop};
+  Single value;
+  if (!scaleByOneProduct(scan.d, scan.k, value)) [[unlikely]]
+    return scanBySteps(scan.d, scan.k, scan.negative, stop);
+  value.bits |= static_cast<std::uint32_t>(scan.negative) << 31;
+  return ScanResult{value, stop};
 }
 
 }  // namespace qroot::console
