@@ -88,16 +88,13 @@ struct NumberScan {
   const Byte* stop;  // the place after the number and its suffix
 };
 
-// An optional sign at `p`, the first place that holds no blank, and the
-// blanks after it: sets `negative` and returns the place after them. The sign
-// is taken without a branch, a user's signs being hard to foresee.
+// An optional sign at `p`: sets `negative` and returns the place after it.
+// The blanks after a sign are the significand's to skip. The sign is taken
+// without a branch, a user's signs being hard to foresee.
 [[gnu::always_inline]] inline const Byte* readSign(const Byte* p, const Byte* end, bool& negative) {
   const Byte c = p < end ? *p : Byte{0};
   negative = c == '-';
-  p += (c == '+') | (c == '-') ? 1 : 0;
-  if (p < end && isDecimalBlank(*p)) [[unlikely]]
-    p = skipDecimalBlanks(p, end);
-  return p;
+  return p + ((c == '+') | (c == '-') ? 1 : 0);
 }
 
 // The exponent after its letter: an optional sign, then digits, blanks skipped
@@ -151,7 +148,11 @@ struct NumberScan {
   std::uint64_t digits = 0;
   const auto readRun = [&] {
     const Byte* const run = p;
-    for (; p < end && isDigit(*p); ++p) digits = digits * 10u + static_cast<unsigned>(*p - '0');
+    for (; p < end; ++p) {
+      const unsigned digit = static_cast<unsigned>(*p) - '0';
+      if (digit > 9) break;
+      digits = digits * 10u + digit;
+    }
     return p - run;
   };
   // The common shape first: digits, a point, digits.
