@@ -349,15 +349,14 @@ Single scaleBySteps(std::uint64_t d, std::int64_t k) {
   }
   if (static_cast<std::uint64_t>(k - TruncatedPowersOfTen::smallest) <=
       TruncatedPowersOfTen::largest - TruncatedPowersOfTen::smallest) [[likely]] {
-    const Extended& power = truncatedPowersOfTen.at(static_cast<int>(k));
+    const TruncatedPowerOfTen& power = truncatedPowersOfTen.byExponent[k - TruncatedPowersOfTen::smallest];
     const arith::UInt128 product = arith::multiply64To128(d << shift, power.significand);
-    // The product lies in [2^126, 2^128): shifted to bit 127 by 0 or 1.
-    const std::uint64_t normalise = 1 - (product.hi >> 63);
-    const std::uint64_t w = (product.hi << normalise) | ((product.lo >> 63) & normalise);
-    // The Single's biased exponent of W: d' is d * 2^shift, T is
-    // significand * 2^(E - 63) with E = power's exponent.
-    std::int32_t exponent = power.biasedExponent() - Extended::exponentBias + 127 + 64 - shift -
-                            static_cast<std::int32_t>(normalise);
+    // The product lies in [2^126, 2^128): W is its 64 bits from bit 127 or
+    // from bit 126. d' * T is d * 10^k * 2^(shift + 63 - exponent), so W's
+    // Single exponent is exponent - shift + 64 (or 63), biased by 127.
+    const bool high = (product.hi >> 63) != 0;
+    const std::uint64_t w = high ? product.hi : (product.hi << 1) | (product.lo >> 63);
+    std::int32_t exponent = power.exponent - shift + (high ? 127 + 64 : 127 + 63);
     const std::uint64_t halfWayDistance = (w & 0x7FFu) - (0x400u - 7u);
     if (static_cast<std::uint32_t>(exponent - 1) < 252u && halfWayDistance >= 12u) [[likely]] {
       // To binary64 (a carry out of bit 63 leaves 2^64, read as 2^63 one

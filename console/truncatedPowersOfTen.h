@@ -6,118 +6,123 @@
 // `build/tests/generators/generateTruncatedPowersOfTen > console/truncatedPowersOfTen.h`.
 //
 // Each entry is the exact power of ten cut to a 64-bit significand (rounded
-// towards zero, so never above the power): {significand, biased exponent} as an
-// Extended, computed with exact rational arithmetic.
+// towards zero, so never above the power), computed with exact rational
+// arithmetic.
 #pragma once
-#include "arith/Extended.h"
+#include <cstdint>
 
 namespace qroot::console {
+
+// 10^k lies in [significand, significand + 1) * 2^(exponent - 63), with the
+// significand in [2^63, 2^64).
+struct TruncatedPowerOfTen {
+  std::uint64_t significand;
+  std::int32_t exponent;
+};
 
 struct TruncatedPowersOfTen {
   static constexpr int smallest = -55;
   static constexpr int largest = 38;
-  Extended byExponent[largest - smallest + 1];  // [k - smallest]
-
-  constexpr const Extended& at(int k) const { return byExponent[k - smallest]; }
+  TruncatedPowerOfTen byExponent[largest - smallest + 1];  // [k - smallest]
 };
 
 // clang-format off
 inline constexpr TruncatedPowersOfTen truncatedPowersOfTen = {
   {
-    {0x9CED737BB6C4183Du, 0x3F48},  // 10^-55
-    {0xC428D05AA4751E4Cu, 0x3F4B},  // 10^-54
-    {0xF53304714D9265DFu, 0x3F4E},  // 10^-53
-    {0x993FE2C6D07B7FABu, 0x3F52},  // 10^-52
-    {0xBF8FDB78849A5F96u, 0x3F55},  // 10^-51
-    {0xEF73D256A5C0F77Cu, 0x3F58},  // 10^-50
-    {0x95A8637627989AADu, 0x3F5C},  // 10^-49
-    {0xBB127C53B17EC159u, 0x3F5F},  // 10^-48
-    {0xE9D71B689DDE71AFu, 0x3F62},  // 10^-47
-    {0x9226712162AB070Du, 0x3F66},  // 10^-46
-    {0xB6B00D69BB55C8D1u, 0x3F69},  // 10^-45
-    {0xE45C10C42A2B3B05u, 0x3F6C},  // 10^-44
-    {0x8EB98A7A9A5B04E3u, 0x3F70},  // 10^-43
-    {0xB267ED1940F1C61Cu, 0x3F73},  // 10^-42
-    {0xDF01E85F912E37A3u, 0x3F76},  // 10^-41
-    {0x8B61313BBABCE2C6u, 0x3F7A},  // 10^-40
-    {0xAE397D8AA96C1B77u, 0x3F7D},  // 10^-39
-    {0xD9C7DCED53C72255u, 0x3F80},  // 10^-38
-    {0x881CEA14545C7575u, 0x3F84},  // 10^-37
-    {0xAA242499697392D2u, 0x3F87},  // 10^-36
-    {0xD4AD2DBFC3D07787u, 0x3F8A},  // 10^-35
-    {0x84EC3C97DA624AB4u, 0x3F8E},  // 10^-34
-    {0xA6274BBDD0FADD61u, 0x3F91},  // 10^-33
-    {0xCFB11EAD453994BAu, 0x3F94},  // 10^-32
-    {0x81CEB32C4B43FCF4u, 0x3F98},  // 10^-31
-    {0xA2425FF75E14FC31u, 0x3F9B},  // 10^-30
-    {0xCAD2F7F5359A3B3Eu, 0x3F9E},  // 10^-29
-    {0xFD87B5F28300CA0Du, 0x3FA1},  // 10^-28
-    {0x9E74D1B791E07E48u, 0x3FA5},  // 10^-27
-    {0xC612062576589DDAu, 0x3FA8},  // 10^-26
-    {0xF79687AED3EEC551u, 0x3FAB},  // 10^-25
-    {0x9ABE14CD44753B52u, 0x3FAF},  // 10^-24
-    {0xC16D9A0095928A27u, 0x3FB2},  // 10^-23
-    {0xF1C90080BAF72CB1u, 0x3FB5},  // 10^-22
-    {0x971DA05074DA7BEEu, 0x3FB9},  // 10^-21
-    {0xBCE5086492111AEAu, 0x3FBC},  // 10^-20
-    {0xEC1E4A7DB69561A5u, 0x3FBF},  // 10^-19
-    {0x9392EE8E921D5D07u, 0x3FC3},  // 10^-18
-    {0xB877AA3236A4B449u, 0x3FC6},  // 10^-17
-    {0xE69594BEC44DE15Bu, 0x3FC9},  // 10^-16
-    {0x901D7CF73AB0ACD9u, 0x3FCD},  // 10^-15
-    {0xB424DC35095CD80Fu, 0x3FD0},  // 10^-14
-    {0xE12E13424BB40E13u, 0x3FD3},  // 10^-13
-    {0x8CBCCC096F5088CBu, 0x3FD7},  // 10^-12
-    {0xAFEBFF0BCB24AAFEu, 0x3FDA},  // 10^-11
-    {0xDBE6FECEBDEDD5BEu, 0x3FDD},  // 10^-10
-    {0x89705F4136B4A597u, 0x3FE1},  // 10^-9
-    {0xABCC77118461CEFCu, 0x3FE4},  // 10^-8
-    {0xD6BF94D5E57A42BCu, 0x3FE7},  // 10^-7
-    {0x8637BD05AF6C69B5u, 0x3FEB},  // 10^-6
-    {0xA7C5AC471B478423u, 0x3FEE},  // 10^-5
-    {0xD1B71758E219652Bu, 0x3FF1},  // 10^-4
-    {0x83126E978D4FDF3Bu, 0x3FF5},  // 10^-3
-    {0xA3D70A3D70A3D70Au, 0x3FF8},  // 10^-2
-    {0xCCCCCCCCCCCCCCCCu, 0x3FFB},  // 10^-1
-    {0x8000000000000000u, 0x3FFF},  // 10^0
-    {0xA000000000000000u, 0x4002},  // 10^1
-    {0xC800000000000000u, 0x4005},  // 10^2
-    {0xFA00000000000000u, 0x4008},  // 10^3
-    {0x9C40000000000000u, 0x400C},  // 10^4
-    {0xC350000000000000u, 0x400F},  // 10^5
-    {0xF424000000000000u, 0x4012},  // 10^6
-    {0x9896800000000000u, 0x4016},  // 10^7
-    {0xBEBC200000000000u, 0x4019},  // 10^8
-    {0xEE6B280000000000u, 0x401C},  // 10^9
-    {0x9502F90000000000u, 0x4020},  // 10^10
-    {0xBA43B74000000000u, 0x4023},  // 10^11
-    {0xE8D4A51000000000u, 0x4026},  // 10^12
-    {0x9184E72A00000000u, 0x402A},  // 10^13
-    {0xB5E620F480000000u, 0x402D},  // 10^14
-    {0xE35FA931A0000000u, 0x4030},  // 10^15
-    {0x8E1BC9BF04000000u, 0x4034},  // 10^16
-    {0xB1A2BC2EC5000000u, 0x4037},  // 10^17
-    {0xDE0B6B3A76400000u, 0x403A},  // 10^18
-    {0x8AC7230489E80000u, 0x403E},  // 10^19
-    {0xAD78EBC5AC620000u, 0x4041},  // 10^20
-    {0xD8D726B7177A8000u, 0x4044},  // 10^21
-    {0x878678326EAC9000u, 0x4048},  // 10^22
-    {0xA968163F0A57B400u, 0x404B},  // 10^23
-    {0xD3C21BCECCEDA100u, 0x404E},  // 10^24
-    {0x84595161401484A0u, 0x4052},  // 10^25
-    {0xA56FA5B99019A5C8u, 0x4055},  // 10^26
-    {0xCECB8F27F4200F3Au, 0x4058},  // 10^27
-    {0x813F3978F8940984u, 0x405C},  // 10^28
-    {0xA18F07D736B90BE5u, 0x405F},  // 10^29
-    {0xC9F2C9CD04674EDEu, 0x4062},  // 10^30
-    {0xFC6F7C4045812296u, 0x4065},  // 10^31
-    {0x9DC5ADA82B70B59Du, 0x4069},  // 10^32
-    {0xC5371912364CE305u, 0x406C},  // 10^33
-    {0xF684DF56C3E01BC6u, 0x406F},  // 10^34
-    {0x9A130B963A6C115Cu, 0x4073},  // 10^35
-    {0xC097CE7BC90715B3u, 0x4076},  // 10^36
-    {0xF0BDC21ABB48DB20u, 0x4079},  // 10^37
-    {0x96769950B50D88F4u, 0x407D},  // 10^38
+    {0x9CED737BB6C4183Du, -183},  // 10^-55
+    {0xC428D05AA4751E4Cu, -180},  // 10^-54
+    {0xF53304714D9265DFu, -177},  // 10^-53
+    {0x993FE2C6D07B7FABu, -173},  // 10^-52
+    {0xBF8FDB78849A5F96u, -170},  // 10^-51
+    {0xEF73D256A5C0F77Cu, -167},  // 10^-50
+    {0x95A8637627989AADu, -163},  // 10^-49
+    {0xBB127C53B17EC159u, -160},  // 10^-48
+    {0xE9D71B689DDE71AFu, -157},  // 10^-47
+    {0x9226712162AB070Du, -153},  // 10^-46
+    {0xB6B00D69BB55C8D1u, -150},  // 10^-45
+    {0xE45C10C42A2B3B05u, -147},  // 10^-44
+    {0x8EB98A7A9A5B04E3u, -143},  // 10^-43
+    {0xB267ED1940F1C61Cu, -140},  // 10^-42
+    {0xDF01E85F912E37A3u, -137},  // 10^-41
+    {0x8B61313BBABCE2C6u, -133},  // 10^-40
+    {0xAE397D8AA96C1B77u, -130},  // 10^-39
+    {0xD9C7DCED53C72255u, -127},  // 10^-38
+    {0x881CEA14545C7575u, -123},  // 10^-37
+    {0xAA242499697392D2u, -120},  // 10^-36
+    {0xD4AD2DBFC3D07787u, -117},  // 10^-35
+    {0x84EC3C97DA624AB4u, -113},  // 10^-34
+    {0xA6274BBDD0FADD61u, -110},  // 10^-33
+    {0xCFB11EAD453994BAu, -107},  // 10^-32
+    {0x81CEB32C4B43FCF4u, -103},  // 10^-31
+    {0xA2425FF75E14FC31u, -100},  // 10^-30
+    {0xCAD2F7F5359A3B3Eu, -97},  // 10^-29
+    {0xFD87B5F28300CA0Du, -94},  // 10^-28
+    {0x9E74D1B791E07E48u, -90},  // 10^-27
+    {0xC612062576589DDAu, -87},  // 10^-26
+    {0xF79687AED3EEC551u, -84},  // 10^-25
+    {0x9ABE14CD44753B52u, -80},  // 10^-24
+    {0xC16D9A0095928A27u, -77},  // 10^-23
+    {0xF1C90080BAF72CB1u, -74},  // 10^-22
+    {0x971DA05074DA7BEEu, -70},  // 10^-21
+    {0xBCE5086492111AEAu, -67},  // 10^-20
+    {0xEC1E4A7DB69561A5u, -64},  // 10^-19
+    {0x9392EE8E921D5D07u, -60},  // 10^-18
+    {0xB877AA3236A4B449u, -57},  // 10^-17
+    {0xE69594BEC44DE15Bu, -54},  // 10^-16
+    {0x901D7CF73AB0ACD9u, -50},  // 10^-15
+    {0xB424DC35095CD80Fu, -47},  // 10^-14
+    {0xE12E13424BB40E13u, -44},  // 10^-13
+    {0x8CBCCC096F5088CBu, -40},  // 10^-12
+    {0xAFEBFF0BCB24AAFEu, -37},  // 10^-11
+    {0xDBE6FECEBDEDD5BEu, -34},  // 10^-10
+    {0x89705F4136B4A597u, -30},  // 10^-9
+    {0xABCC77118461CEFCu, -27},  // 10^-8
+    {0xD6BF94D5E57A42BCu, -24},  // 10^-7
+    {0x8637BD05AF6C69B5u, -20},  // 10^-6
+    {0xA7C5AC471B478423u, -17},  // 10^-5
+    {0xD1B71758E219652Bu, -14},  // 10^-4
+    {0x83126E978D4FDF3Bu, -10},  // 10^-3
+    {0xA3D70A3D70A3D70Au, -7},  // 10^-2
+    {0xCCCCCCCCCCCCCCCCu, -4},  // 10^-1
+    {0x8000000000000000u, 0},  // 10^0
+    {0xA000000000000000u, 3},  // 10^1
+    {0xC800000000000000u, 6},  // 10^2
+    {0xFA00000000000000u, 9},  // 10^3
+    {0x9C40000000000000u, 13},  // 10^4
+    {0xC350000000000000u, 16},  // 10^5
+    {0xF424000000000000u, 19},  // 10^6
+    {0x9896800000000000u, 23},  // 10^7
+    {0xBEBC200000000000u, 26},  // 10^8
+    {0xEE6B280000000000u, 29},  // 10^9
+    {0x9502F90000000000u, 33},  // 10^10
+    {0xBA43B74000000000u, 36},  // 10^11
+    {0xE8D4A51000000000u, 39},  // 10^12
+    {0x9184E72A00000000u, 43},  // 10^13
+    {0xB5E620F480000000u, 46},  // 10^14
+    {0xE35FA931A0000000u, 49},  // 10^15
+    {0x8E1BC9BF04000000u, 53},  // 10^16
+    {0xB1A2BC2EC5000000u, 56},  // 10^17
+    {0xDE0B6B3A76400000u, 59},  // 10^18
+    {0x8AC7230489E80000u, 63},  // 10^19
+    {0xAD78EBC5AC620000u, 66},  // 10^20
+    {0xD8D726B7177A8000u, 69},  // 10^21
+    {0x878678326EAC9000u, 73},  // 10^22
+    {0xA968163F0A57B400u, 76},  // 10^23
+    {0xD3C21BCECCEDA100u, 79},  // 10^24
+    {0x84595161401484A0u, 83},  // 10^25
+    {0xA56FA5B99019A5C8u, 86},  // 10^26
+    {0xCECB8F27F4200F3Au, 89},  // 10^27
+    {0x813F3978F8940984u, 93},  // 10^28
+    {0xA18F07D736B90BE5u, 96},  // 10^29
+    {0xC9F2C9CD04674EDEu, 99},  // 10^30
+    {0xFC6F7C4045812296u, 102},  // 10^31
+    {0x9DC5ADA82B70B59Du, 106},  // 10^32
+    {0xC5371912364CE305u, 109},  // 10^33
+    {0xF684DF56C3E01BC6u, 112},  // 10^34
+    {0x9A130B963A6C115Cu, 116},  // 10^35
+    {0xC097CE7BC90715B3u, 119},  // 10^36
+    {0xF0BDC21ABB48DB20u, 122},  // 10^37
+    {0x96769950B50D88F4u, 126},  // 10^38
   },
 };
 // clang-format on

@@ -19,15 +19,14 @@ using qroot::generators::word;
 constexpr int smallest = -55;
 constexpr int largest = 38;
 
-// 10^k cut to 64 significant bits: its significand and biased exponent as one
+// 10^k cut to 64 significant bits: its significand and binary exponent as one
 // table line.
 void printTruncated(int k) {
   const mpq_class power = powerOfTen(k);
   const long exponent = floorLog2(power);
   const mpq_class scaled = power / powerOfTwo(exponent - 63);  // in [2^63, 2^64)
   const mpz_class significand = scaled.get_num() / scaled.get_den();
-  std::printf("    {0x%016" PRIX64 "u, 0x%04lX},  // 10^%d\n", word(significand, 0),
-              static_cast<unsigned long>(16383 + exponent), k);
+  std::printf("    {0x%016" PRIX64 "u, %ld},  // 10^%d\n", word(significand, 0), exponent, k);
 }
 
 // The file's opening, a format for the range of k twice.
@@ -40,19 +39,24 @@ const char* const opening =
 // `build/tests/generators/generateTruncatedPowersOfTen > console/truncatedPowersOfTen.h`.
 //
 // Each entry is the exact power of ten cut to a 64-bit significand (rounded
-// towards zero, so never above the power): {significand, biased exponent} as an
-// Extended, computed with exact rational arithmetic.
+// towards zero, so never above the power), computed with exact rational
+// arithmetic.
 #pragma once
-#include "arith/Extended.h"
+#include <cstdint>
 
 namespace qroot::console {
+
+// 10^k lies in [significand, significand + 1) * 2^(exponent - 63), with the
+// significand in [2^63, 2^64).
+struct TruncatedPowerOfTen {
+  std::uint64_t significand;
+  std::int32_t exponent;
+};
 
 struct TruncatedPowersOfTen {
   static constexpr int smallest = %d;
   static constexpr int largest = %d;
-  Extended byExponent[largest - smallest + 1];  // [k - smallest]
-
-  constexpr const Extended& at(int k) const { return byExponent[k - smallest]; }
+  TruncatedPowerOfTen byExponent[largest - smallest + 1];  // [k - smallest]
 };
 
 // clang-format off
