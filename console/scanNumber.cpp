@@ -1,19 +1,21 @@
 // scanNumber: the syntax of a typed number and its exact conversion to a Single.
 //
-// A decimal number is read in one pass into a NumberScan: M, its first 18
-// significant digits padded with zeros to 18, the decimal exponent e, the
-// sign, the place where it stops and whether its type suffix fits. One scaling
-// step then turns M * 10^e into the value: M is scaled by powers of ten in
-// Extended precision (one rounding per product), rounded to binary64 and only
-// then to the Single. A number with a radix prefix (&H, &O, &) is read as a
-// 16-bit or 32-bit integer. A type suffix (! # % &) may follow either; % and &
-// demand an integer literal.
+// A decimal number is read in one pass into a NumberScan: d, its first 18
+// significant digits as an integer, the decimal exponent k of d's last digit,
+// the sign, the place where it stops and whether its type suffix fits. The
+// value is that of the scaling steps: M, d padded with zeros to 18 digits, is
+// scaled by powers of ten in Extended precision (one rounding per product),
+// rounded to binary64 and only then to the Single. One product of d by a cut
+// power of ten gives the same Single for all but about 12 in 2048 texts, and
+// provably so (the proof stands at scaleByOneProduct); the steps decide the
+// rest. A number with a radix prefix (&H, &O, &) is read as a 16-bit or 32-bit
+// integer. A type suffix (! # % &) may follow either; % and & demand an
+// integer literal.
 #include "console/scanNumber.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <type_traits>
 
 #include "arith/ExceptionFlags.h"
 #include "arith/Extended.h"
@@ -321,12 +323,12 @@ Single scaleBySteps(std::uint64_t d, std::int64_t k) {
 // Let x = d * 10^k = M * 10^e, the exact value, and V the value of the steps.
 // W is the top 64 bits of d' * T, d' being d shifted to bit 63 and T 10^k cut
 // to 64 bits (truncatedPowersOfTen); u is the unit of W's last bit.
-//   - W lies below x by less than 3u. T lies below 10^k by less than its
-//     unit, which costs less than d' < 2^64: two units of the 128-bit product's
-//     top half at most (one, unless the product is shifted to bit 127); the
-//     cut of the product, less than one more.
-//   - V lies within 4.01u of x. Taken for a W in [2^-126, 2^127), x lies in
-//     [2^-126, 2^128), which with 10^17 <= M < 10^18 makes -55 <= e <= 21:
+//   - W lies below x by less than 3u. T lies below 10^k by less than one unit
+//     of T, which takes less than d' < 2^64 units of the 128-bit product: one
+//     unit of W when W starts at the product's bit 127, two when at bit 126.
+//     Cutting the product to W takes less than one more.
+//   - V lies within 4.01u of x. W is taken only in [2^-126, 2^126), so x lies
+//     in [2^-126, 2^127), which with 10^17 <= M < 10^18 makes -55 <= e <= 21:
 //     two products. M is exact; each of the two factors and each of the two
 //     rounded products is off by at most 2^-64 of its value, so V is off by
 //     less than 4.001 * 2^-64 * x, and x < 2^64 u + 3u.
@@ -336,7 +338,8 @@ Single scaleBySteps(std::uint64_t d, std::int64_t k) {
 //   nearest ones outside it more than 2^9 u away. So when W's low 11 bits lie
 //   outside 0x400 - 7 .. 0x400 + 4, V and W round to the same binary64, and
 //   from there to the same Single. Inside (12 in 2048) the steps decide.
-// An integer below 2^24 is its own value: W = d, whose low 40 bits are 0.
+// An integer below 2^24 (k = 0) is its own value and skips the product: there
+// W = x = d, whose bits below the Single's are 0, so that both roundings keep it.
 [[gnu::always_inline]] inline bool scaleByOneProduct(std::uint64_t d, std::int64_t k, Single& value) {
   const int shift = arith::countLeadingZeros64(d);
   if (k == 0 && d < (std::uint64_t{1} << 24)) {
@@ -360,7 +363,7 @@ Single scaleBySteps(std::uint64_t d, std::int64_t k) {
     const std::uint64_t halfWayDistance = (w & 0x7FFu) - (0x400u - 7u);
     if (static_cast<std::uint32_t>(exponent - 1) < 252u && halfWayDistance >= 12u) [[likely]] {
       // To binary64 (a carry out of bit 63 leaves 2^64, read as 2^63 one
-      // binade up), then to the Single; neither can overflow below 2^127.
+      // binade up), then to the Single; below 2^126 both stay normal.
       const std::uint64_t rounded = w + (0x3FFu + ((w >> 11) & 1u));
       const std::uint64_t carry = rounded < w ? 1u : 0u;
       exponent += static_cast<std::int32_t>(carry);
