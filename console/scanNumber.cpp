@@ -96,7 +96,7 @@ struct NumberScan {
 [[gnu::always_inline]] inline const Byte* readSign(const Byte* p, const Byte* end, bool& negative) {
   const Byte c = p < end ? *p : Byte{0};
   negative = c == '-';
-  return p + ((c == '+') | (c == '-') ? 1 : 0);
+  return p + (((c == '+') | (c == '-')) ? 1 : 0);
 }
 
 // The exponent after its letter: an optional sign, then digits, blanks skipped
