@@ -1,19 +1,21 @@
 // scanNumber: the syntax of a typed number and its exact conversion to a Single.
 //
-// A decimal number is read in one pass into a NumberScan: M, its first 18
-// significant digits padded with zeros to 18, the decimal exponent e, the
-// sign, the place where it stops and whether its type suffix fits. One scaling
-// step then turns M * 10^e into the value: M is scaled by powers of ten in
-// Extended precision (one rounding per product), rounded to binary64 and only
-// then to the Single. A number with a radix prefix (&H, &O, &) is read as a
-// 16-bit or 32-bit integer. A type suffix (! # % &) may follow either; % and &
-// demand an integer literal.
+// A decimal number is read in one pass into a NumberScan: d, its first 18
+// significant digits as an integer, the decimal exponent k of d's last digit,
+// the sign, the place where it stops and whether its type suffix fits. The
+// value is that of the scaling steps: M, d padded with zeros to 18 digits, is
+// scaled by powers of ten in Extended precision (one rounding per product),
+// rounded to binary64 and only then to the Single. One product of d by a cut
+// power of ten gives the same Single for all but about 12 in 2048 texts, and
+// provably so (the proof stands at scaleByOneProduct); the steps decide the
+// rest. A number with a radix prefix (&H, &O, &) is read as a 16-bit or 32-bit
+// integer. A type suffix (! # % &) may follow either; % and & demand an
+// integer literal.
 #include "console/scanNumber.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <type_traits>
 
 #include "arith/ExceptionFlags.h"
 #include "arith/Extended.h"
@@ -21,6 +23,7 @@
 #include "arith/primitives.h"
 #include "base/raiseError.h"
 #include "console/powersOfTen.h"
+#include "console/truncatedPowersOfTen.h"
 
 namespace qroot::console {
 namespace {
@@ -78,27 +81,28 @@ const Byte* skipDecimalBlanks(const Byte* p, const Byte* end) {
   return p;
 }
 
-// A decimal number as it was read: its value is M * 10^e.
+// A decimal number as it was read: its value is d * 10^k.
 struct NumberScan {
-  std::uint64_t m;  // the first 18 significant digits, padded with zeros; 0 without a non-zero digit
-  std::int64_t e;   // the decimal exponent, before its limits
+  std::uint64_t d;  // the first 18 significant digits as an integer; 0 without a non-zero digit
+  std::int64_t k;   // the decimal exponent of d's last digit
   bool negative;
   bool suffixFits;   // false for a % or & after a number that is no integer literal of its range
   const Byte* stop;  // the place after the number and its suffix
 };
 
-// An optional sign at `p` and the blanks after it: sets `negative` and
-// returns the place after them.
+// An optional sign at `p`: sets `negative` and returns the place after it.
+// The blanks after a sign are the significand's to skip. The sign is taken
+// without a branch, a user's signs being hard to foresee.
 [[gnu::always_inline]] inline const Byte* readSign(const Byte* p, const Byte* end, bool& negative) {
-  negative = p < end && *p == '-';
-  if (p < end && (*p == '+' || *p == '-')) p = skipDecimalBlanks(p + 1, end);
-  return p;
+  const Byte c = p < end ? *p : Byte{0};
+  negative = c == '-';
+  return p + (((c == '+') | (c == '-')) ? 1 : 0);
 }
 
 // The exponent after its letter: an optional sign, then digits, blanks skipped
-// wherever they stand. Adds X, with its sign, to `e` and returns the place
+// wherever they stand. Adds X, with its sign, to `k` and returns the place
 // after the exponent.
-[[gnu::always_inline]] inline const Byte* readExponent(const Byte* p, const Byte* end, std::int64_t& e) {
+[[gnu::always_inline]] inline const Byte* readExponent(const Byte* p, const Byte* end, std::int64_t& k) {
   const Byte* const first = p;
   std::int64_t minus = 0;  // -1 for a negative exponent
   if (p < end) {
@@ -126,8 +130,8 @@ struct NumberScan {
         digits = std::min<std::uint64_t>(digits * 10u + static_cast<unsigned>(*q - '0'), exponentDigitsLimit);
     }
   }
-  // e + X or e - X, the sign applied without a branch.
-  e = (e - minus) + (static_cast<std::int64_t>(digits) ^ minus);
+  // k + X or k - X, the sign applied without a branch.
+  k = (k - minus) + (static_cast<std::int64_t>(digits) ^ minus);
   return p;
 }
 
@@ -139,84 +143,91 @@ struct NumberScan {
   p = readSign(p, end, negative);
 
   // The significand, run by run (a run of digits ends at any other byte),
-  // blanks between the runs skipped. `significand` keeps the first 18
-  // significant digits; placeShift is the count of significant digits before
-  // the point less the count of zeros between the point and the first
-  // significant digit, so that e = placeShift - 18 +- X.
-  std::uint64_t significand = 0;
-  std::ptrdiff_t room = significandDigits;  // the digits the significand can still take
-  std::int64_t placeShift = 0;
-  bool zeroRead = false;  // a zero before the first significant digit
-  const auto readRun = [&](auto afterPoint) {
-    if (significand == 0) {
-      const Byte* const zerosFirst = p;
-      while (p < end && *p == '0') ++p;
-      zeroRead = zeroRead || p != zerosFirst;
-      if constexpr (decltype(afterPoint)::value) placeShift -= p - zerosFirst;
+  // blanks between the runs skipped. Every digit, leading zeros included, goes
+  // into `digits` (modulo 2^64): with at most 18 of them that is d, and k is
+  // minus the count after the point; a longer significand is taken again.
+  const Byte* const first = p;
+  std::uint64_t digits = 0;
+  const auto readRun = [&] {
+    const Byte* const run = p;
+    for (; p < end; ++p) {
+      const unsigned digit = static_cast<unsigned>(*p) - '0';
+      if (digit > 9) break;
+      digits = digits * 10u + digit;
     }
-    // Every digit of the run goes into the significand (modulo 2^64). A run
-    // that passes the 18th significant digit, whose later digits are read
-    // but left out, takes the significand again from those that it keeps.
-    const Byte* const first = p;
-    const std::uint64_t before = significand;
-    for (; p < end && isDigit(*p); ++p) significand = significand * 10u + static_cast<unsigned>(*p - '0');
-    std::ptrdiff_t count = p - first;
-    if (count > room) [[unlikely]] {
-      significand = before;
-      for (const Byte* q = first; q < first + room; ++q)
-        significand = significand * 10u + static_cast<unsigned>(*q - '0');
-      count = room;
-    }
-    room -= count;
-    if constexpr (!decltype(afterPoint)::value) placeShift += p - first;
+    return p - run;
   };
-  const auto digitRead = [&] { return significand != 0 || zeroRead; };
-
-  bool pointRead = false;
-  for (;;) {
-    readRun(std::false_type{});
-    if (p == end) break;
-    if (*p == '.') {
-      pointRead = true;
-      ++p;
-      break;
-    }
-    if (!isDecimalBlank(*p)) break;
-    p = skipDecimalBlanks(p, end);
-  }
+  // The common shape first: digits, a point, digits.
+  std::ptrdiff_t count = readRun();  // the digits read
+  std::ptrdiff_t afterPoint = 0;     // the digits read after the point
+  bool pointRead = p < end && *p == '.';
   if (pointRead) {
+    ++p;
+    afterPoint = readRun();
+    count += afterPoint;
+  }
+  // Blanks among them, or a second point: the rest run by run.
+  if (p < end && (isDecimalBlank(*p) || *p == '.')) [[unlikely]] {
     for (;;) {
-      readRun(std::true_type{});
       if (p == end) break;
       if (*p == '.') {
-        // A second point ends the significand; it is part of the number
-        // only when no digit came before it.
-        if (!digitRead()) p = skipDecimalBlanks(p + 1, end);
+        if (!pointRead) {
+          pointRead = true;
+          ++p;
+        } else {
+          // A second point ends the significand; it is part of the number
+          // only when no digit came before it.
+          if (count == 0) p = skipDecimalBlanks(p + 1, end);
+          break;
+        }
+      } else if (isDecimalBlank(*p)) {
+        p = skipDecimalBlanks(p, end);
+      } else {
         break;
       }
-      if (!isDecimalBlank(*p)) break;
-      p = skipDecimalBlanks(p, end);
+      const std::ptrdiff_t run = readRun();
+      count += run;
+      afterPoint += pointRead ? run : 0;
+    }
+  }
+  std::uint64_t d = digits;
+  std::int64_t k = -afterPoint;
+  if (count > significandDigits) [[unlikely]] {
+    // More than 18 digits: taken again from the text, its point and blanks
+    // among them. The first 18 significant digits form d; each later digit
+    // before the point adds 1 to k, each kept digit or leading zero after the
+    // point takes 1 from it.
+    d = 0;
+    k = 0;
+    int kept = 0;
+    bool afterPointAgain = false;
+    for (const Byte* q = first; q < p; ++q) {
+      if (*q == '.') afterPointAgain = true;
+      if (!isDigit(*q)) continue;
+      if (kept < significandDigits) {
+        d = d * 10u + static_cast<unsigned>(*q - '0');
+        kept += d != 0 ? 1 : 0;
+        k -= afterPointAgain ? 1 : 0;
+      } else {
+        k += afterPointAgain ? 0 : 1;
+      }
     }
   }
 
-  const std::uint64_t m = significand * powersOfTen64[room];
-  std::int64_t e = placeShift - significandDigits;
   const bool exponentRead = p < end && isExponentLetter(*p);
-  if (exponentRead) p = readExponent(p + 1, end, e);
+  if (exponentRead) p = readExponent(p + 1, end, k);
 
   bool suffixFits = true;
   if (p < end && isTypeSuffix(*p)) [[unlikely]] {
     const Byte suffix = *p++;
     if (suffix == '%' || suffix == '&') {
       // An integer literal has a digit, no point and no exponent letter, and
-      // a value within 32 bits. Without a point placeShift counts the
-      // significant digits; with at most 10 the significand holds them all,
-      // with more the value is beyond 32 bits anyway.
+      // a value within 32 bits; without a point k counts the digits cut off.
       const std::uint64_t largest = (suffix == '%' ? 32767u : 2147483647u) + (negative ? 1u : 0u);
-      suffixFits = digitRead() && !pointRead && !exponentRead && placeShift <= 10 && significand <= largest;
+      suffixFits = count != 0 && !pointRead && !exponentRead && k == 0 && d <= largest;
     }
   }
-  return NumberScan{m, e, negative, suffixFits, p};
+  return NumberScan{d, k, negative, suffixFits, p};
 }
 
 // A non-zero integer as an Extended (exact).
@@ -266,12 +277,17 @@ constexpr LowerStepTable lowerSteps = LowerStepTable::make();
                                      factor.significand, flags);
 }
 
-// The one scaling step: the magnitude M * 10^e of a decimal number with a
-// non-zero digit, as a Single. e is limited; |e| in octal, lowest digit first,
-// one rounded product per digit; then binary64, then the Single. Raises
-// Overflow when the product reaches the binary64 limit or its Single reaches
-// 2^128.
-[[gnu::always_inline]] inline Single scaleDecimal(std::uint64_t m, std::int64_t e) {
+// The scaling steps: the magnitude M * 10^e of a decimal number with a
+// non-zero digit, as a Single, M being d padded with zeros to 18 digits. e is
+// limited; |e| in octal, lowest digit first, one rounded product per digit;
+// then binary64, then the Single. Raises Overflow when the product reaches the
+// binary64 limit or its Single reaches 2^128.
+Single scaleBySteps(std::uint64_t d, std::int64_t k) {
+  int digits = 1;
+  while (digits < significandDigits && powersOfTen64[digits] <= d) ++digits;
+  const std::uint64_t m = d * powersOfTen64[significandDigits - digits];
+  std::int64_t e = k - (significandDigits - digits);
+
   ExceptionFlags flags = 0;
   Extended v = extendedFromInteger(m);
   if (static_cast<std::uint64_t>(e + lowerExponentBound - 1) < 2 * lowerExponentBound - 1) [[likely]] {
@@ -300,6 +316,74 @@ constexpr LowerStepTable lowerSteps = LowerStepTable::make();
   return result;
 }
 
+// The one-product scaling: the Single that the steps give for d * 10^k, found
+// with one product wherever that product decides it; false elsewhere, where
+// the steps decide.
+//
+// Let x = d * 10^k = M * 10^e, the exact value, and V the value of the steps.
+// W is the top 64 bits of d' * T, d' being d shifted to bit 63 and T 10^k cut
+// to 64 bits (truncatedPowersOfTen); u is the unit of W's last bit.
+//   - W lies below x by less than 3u. T lies below 10^k by less than one unit
+//     of T, which takes less than d' < 2^64 units of the 128-bit product: one
+//     unit of W when W starts at the product's bit 127, two when at bit 126.
+//     Cutting the product to W takes less than one more.
+//   - V lies within 4.01u of x. W is taken only in [2^-126, 2^126), so x lies
+//     in [2^-126, 2^127), which with 10^17 <= M < 10^18 makes -55 <= e <= 21:
+//     two products. M is exact; each of the two factors and each of the two
+//     rounded products is off by at most 2^-64 of its value, so V is off by
+//     less than 4.001 * 2^-64 * x, and x < 2^64 u + 3u.
+//   So V lies in (W - 4.01u, W + 7.01u). Rounding to binary64 gives one value
+//   for the whole of an interval that holds no binary64 half-way point. Those
+//   in W's binade lie on W's grid where its low 11 bits are 0x400, and the
+//   nearest ones outside it more than 2^9 u away. So when W's low 11 bits lie
+//   outside 0x400 - 7 .. 0x400 + 4, V and W round to the same binary64, and
+//   from there to the same Single. Inside (12 in 2048) the steps decide.
+// An integer below 2^24 (k = 0) is its own value and skips the product: there
+// W = x = d, whose bits below the Single's are 0, so that both roundings keep it.
+[[gnu::always_inline]] inline bool scaleByOneProduct(std::uint64_t d, std::int64_t k, Single& value) {
+  const int shift = arith::countLeadingZeros64(d);
+  if (k == 0 && d < (std::uint64_t{1} << 24)) {
+    // d's 24 bits from bit 63 - shift: the biased exponent 127 + 63 - shift,
+    // laid down one lower as the leading bit adds itself to it.
+    value =
+        Single{static_cast<std::uint32_t>((std::uint64_t{126 + 63} - static_cast<unsigned>(shift)) << 23) +
+               static_cast<std::uint32_t>((d << shift) >> 40)};
+    return true;
+  }
+  if (static_cast<std::uint64_t>(k - TruncatedPowersOfTen::smallest) <=
+      TruncatedPowersOfTen::largest - TruncatedPowersOfTen::smallest) [[likely]] {
+    const TruncatedPowerOfTen& power = truncatedPowersOfTen.byExponent[k - TruncatedPowersOfTen::smallest];
+    const arith::UInt128 product = arith::multiply64To128(d << shift, power.significand);
+    // The product lies in [2^126, 2^128): W is its 64 bits from bit 127 or
+    // from bit 126. d' * T is d * 10^k * 2^(shift + 63 - exponent), so W's
+    // Single exponent is exponent - shift + 64 (or 63), biased by 127.
+    const bool high = (product.hi >> 63) != 0;
+    const std::uint64_t w = high ? product.hi : (product.hi << 1) | (product.lo >> 63);
+    std::int32_t exponent = power.exponent - shift + (high ? 127 + 64 : 127 + 63);
+    const std::uint64_t halfWayDistance = (w & 0x7FFu) - (0x400u - 7u);
+    if (static_cast<std::uint32_t>(exponent - 1) < 252u && halfWayDistance >= 12u) [[likely]] {
+      // To binary64 (a carry out of bit 63 leaves 2^64, read as 2^63 one
+      // binade up), then to the Single; below 2^126 both stay normal.
+      const std::uint64_t rounded = w + (0x3FFu + ((w >> 11) & 1u));
+      const std::uint64_t carry = rounded < w ? 1u : 0u;
+      exponent += static_cast<std::int32_t>(carry);
+      ExceptionFlags flags = 0;
+      value = Single{static_cast<std::uint32_t>(arith::roundPackNarrow(
+          arith::binary32Format, false, exponent, (rounded & ~std::uint64_t{0x7FF}) | (carry << 63), flags))};
+      return true;
+    }
+  }
+  return false;
+}
+
+// The result of a decimal number that the scaling steps decide. Out of line,
+// and called last, so that the common path keeps its values in registers.
+[[gnu::noinline]] ScanResult scanBySteps(std::uint64_t d, std::int64_t k, bool negative, std::size_t stop) {
+  Single value = scaleBySteps(d, k);
+  value.bits |= static_cast<std::uint32_t>(negative) << 31;
+  return ScanResult{value, stop};
+}
+
 // An Extended rounded to the Single, with the rounding of a store; an overflow
 // there is the fault Overflow.
 Single storeToSingle(Extended value) {
@@ -317,10 +401,10 @@ unsigned radixDigitValue(Byte c) {
   return 16;
 }
 
-// A number with a radix prefix, from the place after the "&"; returns the
-// value and moves `p` past the number and its suffix. Nothing is skipped
-// inside it.
-[[gnu::noinline]] Single scanRadix(const Byte*& p, const Byte* end) {
+// A number with a radix prefix, from `p`, the place after the "&", in the line
+// from `begin`: the value and the place after the number and its suffix.
+// Nothing is skipped inside it.
+[[gnu::noinline]] ScanResult scanRadix(const Byte* begin, const Byte* p, const Byte* end) {
   unsigned base = 8;
   const Byte letter = p < end ? upperCase(*p) : 0;
   if (letter == 'H' || letter == 'O') {
@@ -366,12 +450,14 @@ unsigned radixDigitValue(Byte c) {
     if (!fits) raiseError(ErrorCode::TypeMismatch);
   }
 
-  if (value == 0) return Single{0};
-  const std::int64_t wide = value;
-  const auto magnitude = static_cast<std::uint64_t>(wide < 0 ? -wide : wide);
-  Single result = storeToSingle(extendedFromInteger(magnitude));
-  if (value < 0) result.bits |= 0x80000000u;
-  return result;
+  Single result{0};
+  if (value != 0) {
+    const std::int64_t wide = value;
+    const auto magnitude = static_cast<std::uint64_t>(wide < 0 ? -wide : wide);
+    result = storeToSingle(extendedFromInteger(magnitude));
+    if (value < 0) result.bits |= 0x80000000u;
+  }
+  return ScanResult{result, static_cast<std::size_t>(p - begin)};
 }
 
 }  // namespace
@@ -384,23 +470,22 @@ ScanResult scanNumber(std::string_view text, std::size_t start) {
   // for which an "&" after it is a type suffix.
   const Byte* p = begin + std::min(start, text.size());
   bool returnSkipped = false;
-  for (; p < end && isDecimalBlank(*p); ++p) returnSkipped = returnSkipped || *p == '\r';
-  if (p < end && *p == '&' && !returnSkipped) {
-    ++p;
-    const Single value = scanRadix(p, end);
-    return ScanResult{value, static_cast<std::size_t>(p - begin)};
+  if (p < end && isDecimalBlank(*p)) [[unlikely]] {
+    for (; p < end && isDecimalBlank(*p); ++p) returnSkipped = returnSkipped || *p == '\r';
   }
+  if (p < end && *p == '&' && !returnSkipped) return scanRadix(begin, p + 1, end);
 
   const NumberScan scan = readDecimal(p, end);
   // A suffix that does not fit comes before any overflow of the value.
   if (!scan.suffixFits) raiseError(ErrorCode::TypeMismatch);
-  Single value{0};
+  const auto stop = static_cast<std::size_t>(scan.stop - begin);
   // Without a non-zero digit the number is +0, whatever its sign and exponent.
-  if (scan.m != 0) {
-    value = scaleDecimal(scan.m, scan.e);
-    value.bits |= static_cast<std::uint32_t>(scan.negative) << 31;
-  }
-  return ScanResult{value, static_cast<std::size_t>(scan.stop - begin)};
+  if (scan.d == 0) return ScanResult{Single{0}, stop};
+  Single value;
+  if (!scaleByOneProduct(scan.d, scan.k, value)) [[unlikely]]
+    return scanBySteps(scan.d, scan.k, scan.negative, stop);
+  value.bits |= static_cast<std::uint32_t>(scan.negative) << 31;
+  return ScanResult{value, stop};
 }
 
 }  // namespace qroot::console

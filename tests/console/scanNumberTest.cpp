@@ -214,6 +214,27 @@ TEST(ScanNumber, RoundingSteps) {
   });
 }
 
+// The one product and the scaling steps: integers below 2^24, read as they
+// are; a power of two whose product carries into the next binade when rounded;
+// and products a few units from a binary64 half-way point beside the middle
+// between two Singles, whose steps' value lies across that point, so that the
+// product alone would give the Single one unit away (the units after each
+// field are W's low 11 bits less 0x400).
+TEST(ScanNumber, OneProductOrTheSteps) {
+  expectAll({
+      {"16777215", value(0x4B7FFFFF, 8)},
+      {"-1", value(0xBF800000, 2)},
+      {"0.5", value(0x3F000000, 3)},
+      {"-0.75", value(0xBF400000, 5)},
+      {"0.125E3", value(0x42FA0000, 7)},
+      {"445045516823776274E-30", value(0x2AFA89D2, 22)},  // -3
+      {"113477451435528558E-24", value(0x33F3B0E4, 22)},  // -2
+      {"436141992987788408E-51", value(0x0810EEDC, 22)},  // -1
+      {"930574090371454573E4", value(0x63FC3B8D, 20)},    // 0
+      {"641458567943564531E-35", value(0x22ECA80C, 22)},  // +1
+  });
+}
+
 TEST(ScanNumber, RadixNumbers) {
   expectAll({
       {"&h1f", value(0x41F80000, 4)},

@@ -1,0 +1,83 @@
+// scanNumber against the scaling steps carried out by the test with the
+// software Extended's general operations, on every machine: random decimal
+// texts, among them texts next to the binary64 half-way points where the
+// reader's one product hands over to the steps.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "arith/operations.h"
+#include "base/raiseError.h"
+#include "console/powersOfTen.h"
+#include "console/scanNumber.h"
+#include "tests/console/decimalTexts.h"
+
+namespace qroot::console {
+namespace {
+
+std::string value(std::uint32_t bits, std::size_t stop) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%08X stop %zu", static_cast<unsigned>(bits), stop);
+  return text;
+}
+
+std::string scan(const std::string& line) {
+  try {
+    const ScanResult result = scanNumber(line, 0);
+    return value(result.value.bits, result.stop);
+  } catch (const RaisedError& error) {
+    return "error " + std::to_string(static_cast<int>(error.code));
+  }
+}
+
+// M * 10^e in the reader's steps: M as an Extended, the factors of |e|'s octal
+// digits, each product rounded; the binary64 limit; FST m64, FLD m64, FST m32.
+// The Single's bits, or nothing when the value overflows (error 6).
+std::optional<std::uint32_t> stepsScan(std::uint64_t m, std::int64_t e, bool negative) {
+  if (m == 0) return 0;
+  e = std::clamp<std::int64_t>(e, -346, 314);
+  arith::ExceptionFlags flags = 0;
+  const int shift = __builtin_clzll(m);
+  Extended v = Extended::fromParts(false, static_cast<std::uint16_t>(16383 + 63 - shift), m << shift);
+  const PowerOfTenSteps& steps = e < 0 ? powersOfTen.negative : powersOfTen.positive;
+  const auto magnitude = static_cast<unsigned>(e < 0 ? -e : e);
+  if ((magnitude & 7u) != 0) v = arith::multiply(v, steps.units[(magnitude & 7u) - 1], flags);
+  if (((magnitude >> 3) & 7u) != 0) v = arith::multiply(v, steps.eights[((magnitude >> 3) & 7u) - 1], flags);
+  if ((magnitude >> 6) != 0) v = arith::multiply(v, steps.sixtyFours[(magnitude >> 6) - 1], flags);
+  // The limit, (2 - 2^-52) * 2^1023: exponent, then significand.
+  if (v.biasedExponent() > 0x43FE || (v.biasedExponent() == 0x43FE && v.significand >= 0xFFFFFFFFFFFFF800u))
+    return std::nullopt;
+  const Single single = arith::storeSingle(arith::loadBinary64(arith::storeBinary64(v, flags), flags), flags);
+  if ((flags & arith::flag::overflow) != 0) return std::nullopt;
+  return single.bits | (negative ? 0x80000000u : 0u);
+}
+
+std::uint64_t setting(const char* name, std::uint64_t otherwise) {
+  const char* text = std::getenv(name);
+  return text != nullptr && *text != '\0' ? std::strtoull(text, nullptr, 0) : otherwise;
+}
+
+TEST(ScanNumberSteps, SampledTextsAgreeWithTheSteps) {
+  TextMaker maker(setting("QROOT_SCAN_STEPS_SEED", 0x57E9));
+  const std::uint64_t texts = setting("QROOT_SCAN_STEPS_TEXTS", 3000000);
+  int failures = 0;
+  for (std::uint64_t i = 0; i < texts && failures < 20; ++i) {
+    const DecimalText t = maker.make();
+    const std::optional<std::uint32_t> bits = stepsScan(t.m, t.e, t.negative);
+    const std::string expected = bits ? value(*bits, t.text.size()) : "error 6";
+    const std::string actual = scan(t.text);
+    if (actual != expected) {
+      ++failures;
+      ADD_FAILURE() << "text \"" << t.text << "\" (M " << t.m << ", e " << t.e << "): got " << actual
+                    << ", steps " << expected;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace qroot::console
