@@ -44,7 +44,7 @@ Extended subtractMagnitudes(bool sign, Normalised x, Normalised y, ExceptionFlag
 }
 
 // a + b, with the sign of b taken as `signB`, for any operands.
-[[gnu::noinline]] Extended addAny(Extended a, Extended b, bool signB, ExceptionFlags& flags) {
+Extended addAny(Extended a, Extended b, bool signB, ExceptionFlags& flags) {
   const bool signA = a.sign();
   if (isSpecial(a) || isSpecial(b)) [[unlikely]] {
     if (isNaNOrUnsupported(a) || isNaNOrUnsupported(b)) return propagateNaN(a, b, flags);
@@ -69,14 +69,18 @@ Extended subtractMagnitudes(bool sign, Normalised x, Normalised y, ExceptionFlag
   return signA == signB ? addMagnitudes(signA, x, y, flags) : subtractMagnitudes(signA, x, y, flags);
 }
 
-// a + b, with the sign of b taken as `signB`, for two normal operands less
-// than 64 binary places apart, whose aligned smaller operand fits 128 bits
-// exactly, so that no bit is jammed. Sum and difference are both formed and one
-// is selected: the signs, the order of the operands and the carry are data, on
-// which a branch would mispredict. The difference is shifted left by its leading
-// zeros, however many the cancellation leaves.
-[[gnu::noinline]] Extended addClose(Extended a, Extended b, bool signB, ExceptionFlags& flags) {
+// a + b, with the sign of b taken as `signB`. The common case has its own
+// path: two normal operands less than 64 binary places apart, whose aligned
+// smaller operand fits 128 bits exactly, so that no bit is jammed. Sum and
+// difference are both formed and one is selected: the signs, the order of the
+// operands and the carry are data, on which a branch would mispredict.
+Extended addSigned(Extended a, Extended b, bool signB, ExceptionFlags& flags) {
   const std::uint32_t exponentA = a.biasedExponent(), exponentB = b.biasedExponent();
+  const bool bothNormal =
+      exponentA - 1 < 0x7FFEu && exponentB - 1 < 0x7FFEu && ((a.significand & b.significand) >> 63) != 0;
+  if (!bothNormal) [[unlikely]] {
+    return addAny(a, b, signB, flags);
+  }
   const bool aLarger =
       (exponentA > exponentB) | ((exponentA == exponentB) & (a.significand >= b.significand));
   const std::uint32_t exponent = QROOT_UNPREDICTABLE(aLarger) ? exponentA : exponentB;
@@ -111,62 +115,6 @@ Extended subtractMagnitudes(bool sign, Normalised x, Normalised y, ExceptionFlag
       static_cast<std::int32_t>(exponent) + (QROOT_UNPREDICTABLE(carry) ? 1 : -shift);
   return roundPack(QROOT_UNPREDICTABLE(aLarger) ? a.sign() : signB, resultExponent, significand, extra,
                    flags);
-}
-
-// larger * 2^63 + smaller * 2^(63 - distance), or with the smaller operand
-// subtracted when `subtractMask` is all ones, exact in 128 bits, for two
-// normalised significands and distance < 64 (2 <= distance for a difference).
-// The sum lies in [2^126, 2^128), the difference in (2^125, 2^127). A
-// difference adds the two's complement of the aligned smaller operand, formed
-// before the alignment from -smaller, whose high word is all ones.
-UInt128 halfScaleSum(std::uint64_t larger, std::uint64_t smaller, std::uint32_t distance,
-                     std::uint64_t subtractMask) {
-  const std::uint64_t signedSmaller = (smaller ^ subtractMask) - subtractMask;
-  const std::uint32_t leftDistance = 63 - distance;
-  const UInt128 aligned{(subtractMask << leftDistance) | ((signedSmaller >> 1) >> distance),
-                        signedSmaller << leftDistance};
-  return add128(UInt128{larger >> 1, larger << 63}, aligned);
-}
-
-// a + b, with the sign of b taken as `signB`. The common case has its own
-// path, short for a chain of additions: two normal operands less than 64 binary
-// places apart, and for a difference at least two apart. There the operand of
-// the larger exponent has the larger magnitude, and the exact result has its
-// leading bit in one of three places (halfScaleSum). The operands are ordered
-// by mask, never by a branch: the signs and the order of the operands are data,
-// and g++ turns a conditional into a branch. The rest (cancellation, operands
-// far apart, zeros, denormals and specials) takes addClose or addAny.
-Extended addSigned(Extended a, Extended b, bool signB, ExceptionFlags& flags) {
-  const std::uint32_t exponentA = a.biasedExponent(), exponentB = b.biasedExponent();
-  const bool bothNormal =
-      exponentA - 1 < 0x7FFEu && exponentB - 1 < 0x7FFEu && ((a.significand & b.significand) >> 63) != 0;
-  if (!bothNormal) [[unlikely]] {
-    return addAny(a, b, signB, flags);
-  }
-  const auto signA = static_cast<std::uint64_t>(a.sign());
-  const std::uint64_t opposite = signA ^ static_cast<std::uint64_t>(signB);
-  const auto difference = static_cast<std::int64_t>(exponentA) - static_cast<std::int64_t>(exponentB);
-  const std::uint64_t bMask = static_cast<std::uint64_t>(difference >> 63);  // all ones when b is larger
-  const auto distance = static_cast<std::uint32_t>((difference ^ static_cast<std::int64_t>(bMask)) -
-                                                   static_cast<std::int64_t>(bMask));
-  // distance >= 64, or a difference with distance < 2 (which wraps round).
-  const auto near = static_cast<std::uint32_t>(2 * opposite);
-  if (distance - near >= 64 - near) [[unlikely]] {
-    return addClose(a, b, signB, flags);
-  }
-  const std::uint64_t swap = (a.significand ^ b.significand) & bMask;
-  const UInt128 sum = halfScaleSum(a.significand ^ swap, b.significand ^ swap, distance, 0 - opposite);
-  // The leading zeros, 0, 1 or 2, counted by comparisons that are shorter than a count.
-  const int shift =
-      static_cast<int>(sum.hi < 0x8000000000000000u) + static_cast<int>(sum.hi < 0x4000000000000000u);
-  const std::uint64_t significand = (sum.hi << shift) | ((sum.lo >> 1) >> (63 - shift));
-  const std::uint64_t extra = sum.lo << shift;
-  const auto exponent =
-      static_cast<std::int32_t>(exponentA -
-                                static_cast<std::uint32_t>(difference & static_cast<std::int64_t>(bMask))) +
-      1 - shift;
-  const std::uint64_t sign = signA ^ (opposite & bMask);
-  return roundPack(sign != 0, exponent, significand, extra, flags);
 }
 
 }  // namespace
