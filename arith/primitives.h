@@ -149,15 +149,14 @@ constexpr std::uint64_t reciprocal64(std::uint64_t divisor) {
 // division by an invariant integer of Moller and Granlund). The work that
 // depends on the numerator is short, and the reciprocal depends on the divisor
 // alone, so a chain of divisions through their dividends waits for little.
-// The estimate  hi(v * hi) + hi + 1  is at most one too large; the second
-// correction is rare.
+// The estimate  hi(v * hi) + hi + 1  is at most one away: one too large about
+// half the time, corrected without a branch; one too small rarely.
 constexpr QuotientRemainder64 divideByReciprocal(UInt128 numerator, std::uint64_t divisor,
                                                  std::uint64_t reciprocal) {
   QROOT_ASSERT((divisor >> 63) != 0 && numerator.hi < divisor);
   const UInt128 estimate = add128(multiply64To128(reciprocal, numerator.hi), numerator);
   std::uint64_t quotient = estimate.hi + 1;
   std::uint64_t remainder = numerator.lo - quotient * divisor;
-  // One too large about half the time: corrected without a branch.
   const std::uint64_t tooLarge = 0 - static_cast<std::uint64_t>(remainder > estimate.lo);
   quotient += tooLarge;
   remainder += divisor & tooLarge;
