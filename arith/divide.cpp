@@ -1,4 +1,6 @@
-// FDIV: a / b. One 128-by-64-bit division gives the 64-bit quotient; its
+// FDIV: a / b. One 128-by-64-bit division gives the 64-bit quotient, through
+// the reciprocal of the divisor's significand (computed from the divisor alone,
+// so that a chain of divisions through their dividends does not wait for it); its
 // remainder, set against the divisor, tells whether the exact quotient lies
 // below, on or above the half-unit for rounding.
 #include "arith/operands.h"
@@ -34,7 +36,7 @@ Extended divide(Extended a, Extended b, ExceptionFlags& flags) {
   const UInt128 dividend{x.significand >> halve, (x.significand << 63) & (0 - halve)};
   const std::int32_t exponent =
       x.exponent - y.exponent + Extended::exponentBias - 1 + static_cast<std::int32_t>(halve);
-  const QuotientRemainder64 qr = divide128By64(dividend, y.significand);
+  const QuotientRemainder64 qr = divideByReciprocal(dividend, y.significand, reciprocal64(y.significand));
   // The remainder against the rest of the divisor: at or above the half-unit
   // sets bit 63 of extra, anything but exactly the half-unit sets bit 0.
   const std::uint64_t complement = y.significand - qr.remainder;

@@ -1,6 +1,7 @@
 // FSQRT: the square root rounded once. The 64-bit root of the 128-bit radicand
-// starts from a binary64 estimate and takes one Newton step in binary64, which
-// gives the root to within 2^-35 of a unit. Its fraction then decides the
+// starts from a binary64 estimate and takes one Newton step in integers, with
+// the reciprocal of the root from binary64, which gives the root to within
+// 2^-28 of a unit. Its fraction then decides the
 // rounding, unless it lies near 0 or near one half; there the root is
 // corrected exactly against its integer remainder, which decides instead (the
 // root of an integer radicand is never a tie). -0 gives -0; any value below
@@ -53,32 +54,41 @@ RootAndExtra squareRootOf(UInt128 radicand) {
   // radicand / 2^66 (a signed conversion, exact enough and fast everywhere),
   // which lies in [2^30, 2^31), scaled back by 2^33. Its significand bits are
   // then the leading bits of the root, read directly. Beside the square root,
-  // the division prepares 2^15 / (2 root), the scale of the Newton step below.
+  // the division prepares 2^76 / quarter, so that one multiplication gives the
+  // scale of the Newton step below, 2^109 / root, from the estimate.
   const double quarter = static_cast<double>(static_cast<std::int64_t>(radicand.hi >> 2));
-  const double stepScale = 0x1p-19 / quarter;
+  const double stepScale = 0x1p76 / quarter;
   const double estimate = std::min(std::sqrt(quarter), 0x1.fffffffffffffp30);
-  const std::uint64_t start = Extended::integerBit | ((std::bit_cast<std::uint64_t>(estimate) << 12) >> 1);
-  // One Newton step, start + (radicand - start^2) / (2 start). The difference
-  // lies below 2^77 in magnitude, so it fits a signed word in units of 2^15;
-  // the step lies within +-2^13 and is known to within 2^-36.
+  // Set 2^13 units below the estimate, the start lies below the root.
+  const std::uint64_t start =
+      (Extended::integerBit | ((std::bit_cast<std::uint64_t>(estimate) << 12) >> 1)) - 0x2000u;
+  // 2^109 / root, in (2^45, 2^46], to within a relative 2^-44.
+  const auto reciprocal = static_cast<std::uint64_t>(static_cast<std::int64_t>(estimate * stepScale));
+  // One Newton step, start + (radicand - start^2) / (2 start), in integers. The
+  // difference is positive and below 2^79 (anything else would be an estimate
+  // beyond its bound, left to the exact correction); in units of 2^16 it fits
+  // a word. Its product with the reciprocal is the step in units of 2^-30,
+  // which lies below 2^14 and is known to within 2^-30 (the product's
+  // truncation) and 2^-30 (the reciprocal's error and the Newton step's own).
   const UInt128 difference = subtract128(radicand, multiply64To128(start, start));
-  const auto scaledDifference = static_cast<std::int64_t>((difference.hi << 49) | (difference.lo >> 15));
-  const double step = static_cast<double>(scaledDifference) * (estimate * stepScale);
-  // Offset to be positive, the step splits exactly into units and fraction.
+  if ((difference.hi >> 15) != 0) [[unlikely]] {
+    return exactRoot(radicand, start);
+  }
+  const std::uint64_t scaledDifference = (difference.hi << 48) | (difference.lo >> 16);
+  const std::uint64_t step = multiply64To128(scaledDifference, reciprocal).hi;
   // (The root never reaches 2^64: the largest radicand, 2^128 - 2^64, has its
   // square root half a unit below it.)
-  constexpr double offset = 0x1p14;
-  const double shifted = step + offset;
-  const auto units = static_cast<std::int64_t>(shifted);
-  const double fraction = shifted - static_cast<double>(units);
-  const std::uint64_t root = start + static_cast<std::uint64_t>(units - static_cast<std::int64_t>(offset));
-  // Far enough from 0, 1/2 and 1, the fraction decides on its own.
-  constexpr double margin = 0x1p-20;
-  const bool decided = (fraction > margin) & (fraction < 1 - margin) & (std::abs(fraction - 0.5) > margin);
+  const std::uint64_t root = start + (step >> 30);
+  const std::uint64_t fraction = step & 0x3FFFFFFFu;
+  // Far enough from 0, 1/2 and 1 (2^-20, beyond the errors), the fraction
+  // decides on its own.
+  constexpr std::uint64_t margin = 0x400u, half = 0x20000000u;
+  const bool decided =
+      (fraction > margin) & (fraction < 2 * half - margin) & (fraction - half + margin > 2 * margin);
   if (!decided) [[unlikely]] {
     return exactRoot(radicand, root);
   }
-  return {root, fraction > 0.5 ? 0x8000000000000001u : 1u};
+  return {root, fraction > half ? 0x8000000000000001u : 1u};
 }
 
 }  // namespace

@@ -1,17 +1,28 @@
-// The software Extended add, multiply, divide, square root and the stores to a
-// Single beside the same x87 instructions, on the same arrays of random normal
-// operands, measured the same way on both sides in two kinds of loop:
-//   throughput: each element loads its operands from memory, computes and
-//     stores the result (80 bits, or the Single of a store) to memory; no
-//     element depends on another.
+// The software Extended add, multiply, divide and square root beside the same
+// x87 instructions, on the same arrays of random normal operands, in the same
+// kinds of loop on both sides:
 //   chain: x = x op b[i] over the array, so each operation waits for the one
-//     before (latency); the x87 keeps x in ST(0) for the whole loop (with an
-//     FXCH and an FSTP ST(1) beside each instruction).
+//     before (latency). The x87 keeps x in a register for the whole loop; b[i]
+//     is pushed by FLD m80, which depends on nothing before it, and the popping
+//     form of the instruction leaves the result in the place of x.
+//   streams: four such chains side by side, x_j = x_j op b[i], whose operations
+//     are independent of one another (throughput); the x87 keeps the four x_j
+//     in registers, and b[i] is loaded once for all four.
+// The square root is measured as x = sqrt(x + b[i]), since a chain needs an
+// operand that changes; its own latency is that chain's less the add chain's.
+// The x87 loop that only loads and drops b[i] shows what the loads and the loop
+// cost (less than one add's latency). Each x87 benchmark checks that its final
+// values are the software's, bit for bit, so both sides do the same work.
+// A division chains through its dividend, x = x / b[i]; what depends on the
+// divisor alone (the software's reciprocal of it) lies off that path.
+// The stores to a Single load each element from memory, store it, and write
+// its Single to memory, on both sides.
 // The arrays are long enough (16384 pairs) that the branch predictor cannot
 // learn their signs and orders, as it learns a short array repeated.
-// The counter "perOperation" is seconds per element.
+// The counter "perOperation" is seconds per element and stream.
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -27,6 +38,7 @@ using qroot::Extended;
 namespace arith = qroot::arith;
 
 constexpr std::size_t operandCount = 16384;
+constexpr std::size_t streamCount = 4;
 
 // Random normal numbers with exponents within 2^+-20 of one, so that no result
 // overflows or underflows; positive ones for the square root.
@@ -52,81 +64,67 @@ const Operands& randomOperands(bool positive) {
   return positive ? positives : mixed;
 }
 
-void reportPerOperation(benchmark::State& state) {
-  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(operandCount));
+void reportPerOperation(benchmark::State& state, std::size_t streams) {
+  const auto operations = static_cast<std::int64_t>(operandCount * streams);
+  state.SetItemsProcessed(state.iterations() * operations);
   state.counters["perOperation"] =
-      benchmark::Counter(static_cast<double>(operandCount),
+      benchmark::Counter(static_cast<double>(operations),
                          benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-template <Extended (*operation)(Extended, Extended, arith::ExceptionFlags&)>
-void softwareBinary(benchmark::State& state) {
-  const Operands& operands = randomOperands(false);
-  std::vector<Extended> results(operandCount);
-  arith::ExceptionFlags flags = 0;
-  for (auto _ : state) {
-    for (std::size_t i = 0; i < operandCount; ++i)
-      results[i] = operation(operands.a[i], operands.b[i], flags);
-    benchmark::DoNotOptimize(results.data());
-    benchmark::ClobberMemory();
-  }
-  benchmark::DoNotOptimize(flags);
-  reportPerOperation(state);
+using Step = Extended (*)(Extended, Extended, arith::ExceptionFlags&);
+
+Extended addThenSquareRoot(Extended x, Extended b, arith::ExceptionFlags& flags) {
+  return arith::squareRoot(arith::add(x, b, flags), flags);
 }
 
-void softwareSquareRoot(benchmark::State& state) {
-  const Operands& operands = randomOperands(true);
-  std::vector<Extended> results(operandCount);
-  arith::ExceptionFlags flags = 0;
-  for (auto _ : state) {
-    for (std::size_t i = 0; i < operandCount; ++i) results[i] = arith::squareRoot(operands.a[i], flags);
-    benchmark::DoNotOptimize(results.data());
-    benchmark::ClobberMemory();
-  }
-  benchmark::DoNotOptimize(flags);
-  reportPerOperation(state);
-}
+template <std::size_t streams>
+using Values = std::array<Extended, streams>;
 
-template <Extended (*operation)(Extended, Extended, arith::ExceptionFlags&)>
-void softwareChain(benchmark::State& state) {
-  const Operands& operands = randomOperands(false);
-  arith::ExceptionFlags flags = 0;
-  for (auto _ : state) {
-    // x is carried as its two words: kept as an Extended, g++ updates it in
-    // memory by halves and stalls every load of it that follows.
-    std::uint64_t significand = operands.a[0].significand;
-    std::uint16_t signExponent = operands.a[0].signExponent;
-    for (std::size_t i = 0; i < operandCount; ++i) {
-      const Extended x = operation(Extended{significand, signExponent}, operands.b[i], flags);
-      significand = x.significand;
-      signExponent = x.signExponent;
+// x_j = a[j] at the start, then x_j = step(x_j, b[i]) for every i.
+template <Step step, std::size_t streams>
+Values<streams> runSoftware(const Operands& operands, arith::ExceptionFlags& flags) {
+  // Each x_j is carried as its two words: kept as an Extended, g++ updates it
+  // in memory by halves and stalls every load of it that follows.
+  std::array<std::uint64_t, streams> significand;
+  std::array<std::uint16_t, streams> signExponent;
+  for (std::size_t j = 0; j < streams; ++j) {
+    significand[j] = operands.a[j].significand;
+    signExponent[j] = operands.a[j].signExponent;
+  }
+  for (std::size_t i = 0; i < operandCount; ++i) {
+    const Extended b = operands.b[i];
+    for (std::size_t j = 0; j < streams; ++j) {
+      const Extended x = step(Extended{significand[j], signExponent[j]}, b, flags);
+      significand[j] = x.significand;
+      signExponent[j] = x.signExponent;
     }
-    benchmark::DoNotOptimize(significand);
-    benchmark::DoNotOptimize(signExponent);
   }
-  benchmark::DoNotOptimize(flags);
-  reportPerOperation(state);
+  Values<streams> x;
+  for (std::size_t j = 0; j < streams; ++j) x[j] = Extended{significand[j], signExponent[j]};
+  return x;
 }
 
-// x = sqrt(x + a[i]): the square root's latency with that of an add.
-void softwareAddThenSquareRootChain(benchmark::State& state) {
-  const Operands& operands = randomOperands(true);
+template <Step step, bool positive, std::size_t streams>
+void software(benchmark::State& state) {
+  const Operands& operands = randomOperands(positive);
   arith::ExceptionFlags flags = 0;
   for (auto _ : state) {
-    std::uint64_t significand = operands.b[0].significand;
-    std::uint16_t signExponent = operands.b[0].signExponent;
-    for (std::size_t i = 0; i < operandCount; ++i) {
-      const Extended x =
-          arith::squareRoot(arith::add(Extended{significand, signExponent}, operands.a[i], flags), flags);
-      significand = x.significand;
-      signExponent = x.signExponent;
-    }
-    benchmark::DoNotOptimize(significand);
-    benchmark::DoNotOptimize(signExponent);
+    const Values<streams> x = runSoftware<step, streams>(operands, flags);
+    benchmark::DoNotOptimize(x);
   }
   benchmark::DoNotOptimize(flags);
-  reportPerOperation(state);
+  reportPerOperation(state, streams);
 }
+
+BENCHMARK(software<arith::add, false, 1>)->Name("Extended/addChain/software");
+BENCHMARK(software<arith::multiply, false, 1>)->Name("Extended/multiplyChain/software");
+BENCHMARK(software<arith::divide, false, 1>)->Name("Extended/divideChain/software");
+BENCHMARK(software<addThenSquareRoot, true, 1>)->Name("Extended/addThenSquareRootChain/software");
+BENCHMARK(software<arith::add, false, streamCount>)->Name("Extended/addStreams/software");
+BENCHMARK(software<arith::multiply, false, streamCount>)->Name("Extended/multiplyStreams/software");
+BENCHMARK(software<arith::divide, false, streamCount>)->Name("Extended/divideStreams/software");
+BENCHMARK(software<addThenSquareRoot, true, streamCount>)->Name("Extended/addThenSquareRootStreams/software");
 
 // The store to a Single (FST m32), and the store through binary64 that the
 // number parser uses (FST m64, FLD m64, FST m32), in their inline forms.
@@ -141,17 +139,9 @@ void softwareStore(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
   benchmark::DoNotOptimize(flags);
-  reportPerOperation(state);
+  reportPerOperation(state, 1);
 }
 
-BENCHMARK(softwareBinary<arith::add>)->Name("Extended/add/software");
-BENCHMARK(softwareBinary<arith::multiply>)->Name("Extended/multiply/software");
-BENCHMARK(softwareBinary<arith::divide>)->Name("Extended/divide/software");
-BENCHMARK(softwareSquareRoot)->Name("Extended/squareRoot/software");
-BENCHMARK(softwareChain<arith::add>)->Name("Extended/addChain/software");
-BENCHMARK(softwareChain<arith::multiply>)->Name("Extended/multiplyChain/software");
-BENCHMARK(softwareChain<arith::divide>)->Name("Extended/divideChain/software");
-BENCHMARK(softwareAddThenSquareRootChain)->Name("Extended/addThenSquareRootChain/software");
 BENCHMARK(softwareStore<arith::storeSingleInline>)->Name("Extended/storeSingle/software");
 BENCHMARK(softwareStore<arith::storeSingleThroughBinary64Inline>)
     ->Name("Extended/storeSingleThroughBinary64/software");
@@ -166,49 +156,6 @@ void underMaskedControlWord(Body body) {
   __asm__ volatile("fnstcw %0\n\tfldcw %1" : "=m"(saved) : "m"(masked));
   body();
   __asm__ volatile("fnclex\n\tfldcw %0" : : "m"(saved));
-}
-
-// ST(0) = a, ST(1) = b; the instruction leaves its result in ST(0).
-#define QROOT_X87_LOOP(name, instruction)                                                            \
-  void name(benchmark::State& state) {                                                               \
-    const Operands& operands = randomOperands(false);                                                \
-    std::vector<Extended> results(operandCount);                                                     \
-    underMaskedControlWord([&] {                                                                     \
-      for (auto _ : state) {                                                                         \
-        for (std::size_t i = 0; i < operandCount; ++i) {                                             \
-          __asm__ volatile("fldt %[b]\n\tfldt %[a]\n\t" instruction "\n\tfstpt %[r]\n\tfstp %%st(0)" \
-                           : [r] "=m"(results[i])                                                    \
-                           : [a] "m"(operands.a[i]), [b] "m"(operands.b[i])                          \
-                           : "st", "st(1)");                                                         \
-        }                                                                                            \
-        benchmark::DoNotOptimize(results.data());                                                    \
-        benchmark::ClobberMemory();                                                                  \
-      }                                                                                              \
-    });                                                                                              \
-    reportPerOperation(state);                                                                       \
-  }
-
-QROOT_X87_LOOP(hardwareAdd, "fadd %%st(1), %%st")
-QROOT_X87_LOOP(hardwareMultiply, "fmul %%st(1), %%st")
-QROOT_X87_LOOP(hardwareDivide, "fdiv %%st(1), %%st")
-#undef QROOT_X87_LOOP
-
-void hardwareSquareRoot(benchmark::State& state) {
-  const Operands& operands = randomOperands(true);
-  std::vector<Extended> results(operandCount);
-  underMaskedControlWord([&] {
-    for (auto _ : state) {
-      for (std::size_t i = 0; i < operandCount; ++i) {
-        __asm__ volatile("fldt %[a]\n\tfsqrt\n\tfstpt %[r]"
-                         : [r] "=m"(results[i])
-                         : [a] "m"(operands.a[i])
-                         : "st");
-      }
-      benchmark::DoNotOptimize(results.data());
-      benchmark::ClobberMemory();
-    }
-  });
-  reportPerOperation(state);
 }
 
 // a[i] loaded and stored to a Single, directly or through a binary64 in memory.
@@ -229,57 +176,90 @@ void hardwareSquareRoot(benchmark::State& state) {
         benchmark::ClobberMemory();                                        \
       }                                                                    \
     });                                                                    \
-    reportPerOperation(state);                                             \
+    reportPerOperation(state, 1);                                          \
   }
 
 QROOT_X87_STORE(hardwareStoreSingle, "")
 QROOT_X87_STORE(hardwareStoreSingleThroughBinary64, "fstpl %[between]\n\tfldl %[between]\n\t")
 #undef QROOT_X87_STORE
 
-// x = x op b[i] in one assembly loop: load b[i], bring x back to ST(0),
-// operate, and drop b[i] (FSTP ST(1) keeps the result in ST(0)).
-#define QROOT_X87_CHAIN(name, positive, instruction)              \
-  void name(benchmark::State& state) {                            \
-    const Operands& operands = randomOperands(positive);          \
-    underMaskedControlWord([&] {                                  \
-      for (auto _ : state) {                                      \
-        Extended x = operands.a[0];                               \
-        const Extended* next = operands.b.data();                 \
-        std::uint64_t count = operandCount;                       \
-        __asm__ volatile(                                         \
-            "fldt %[x]\n\t"                                       \
-            "1:\n\t"                                              \
-            "fldt (%[next])\n\t"                                  \
-            "fxch %%st(1)\n\t" instruction                        \
-            "\n\t"                                                \
-            "fstp %%st(1)\n\t"                                    \
-            "add $16, %[next]\n\t"                                \
-            "dec %[count]\n\t"                                    \
-            "jnz 1b\n\t"                                          \
-            "fstpt %[x]"                                          \
-            : [x] "+m"(x), [next] "+r"(next), [count] "+r"(count) \
-            :                                                     \
-            : "st", "st(1)", "memory", "cc");                     \
-        benchmark::DoNotOptimize(x);                              \
-      }                                                           \
-    });                                                           \
-    reportPerOperation(state);                                    \
+// The x87 side of runSoftware, for up to four streams: x_j = a[j] in ST(1 + j)
+// while b[i] is in ST(0). `body` runs once for each b[i] and pops it again.
+#define QROOT_X87_LOOP(name, body)                                           \
+  Values<4> name(const Operands& operands) {                                 \
+    Values<4> x{operands.a[0], operands.a[1], operands.a[2], operands.a[3]}; \
+    const Extended* next = operands.b.data();                                \
+    std::uint64_t count = operandCount;                                      \
+    __asm__ volatile(                                                        \
+        "fldt 48(%[x])\n\tfldt 32(%[x])\n\tfldt 16(%[x])\n\tfldt (%[x])\n\t" \
+        "1:\n\t"                                                             \
+        "fldt (%[next])\n\t" body                                            \
+        "\n\t"                                                               \
+        "add $16, %[next]\n\t"                                               \
+        "dec %[count]\n\t"                                                   \
+        "jnz 1b\n\t"                                                         \
+        "fstpt (%[x])\n\tfstpt 16(%[x])\n\tfstpt 32(%[x])\n\tfstpt 48(%[x])" \
+        : [next] "+r"(next), [count] "+r"(count)                             \
+        : [x] "r"(x.data())                                                  \
+        : "st", "st(1)", "st(2)", "st(3)", "st(4)", "memory", "cc");         \
+    return x;                                                                \
   }
 
-QROOT_X87_CHAIN(hardwareAddChain, false, "fadd %%st(1), %%st")
-QROOT_X87_CHAIN(hardwareMultiplyChain, false, "fmul %%st(1), %%st")
-QROOT_X87_CHAIN(hardwareDivideChain, false, "fdiv %%st(1), %%st")
-QROOT_X87_CHAIN(hardwareAddThenSquareRootChain, true, "fadd %%st(1), %%st\n\tfsqrt")
-#undef QROOT_X87_CHAIN
+// In AT&T syntax the popping and the register-destination forms of FDIV name
+// the reverse operation: "fdivrp %st, %st(1)" is ST(1) = ST(1) / ST(0), pop.
+QROOT_X87_LOOP(x87LoadOnly, "fstp %%st(0)")
+QROOT_X87_LOOP(x87AddChain, "faddp %%st, %%st(1)")
+QROOT_X87_LOOP(x87MultiplyChain, "fmulp %%st, %%st(1)")
+QROOT_X87_LOOP(x87DivideChain, "fdivrp %%st, %%st(1)")
+QROOT_X87_LOOP(x87AddThenSquareRootChain, "faddp %%st, %%st(1)\n\tfsqrt")
+#define QROOT_X87_STREAMS(instruction)                                          \
+  instruction " %%st, %%st(1)\n\t" instruction " %%st, %%st(2)\n\t" instruction \
+              " %%st, "                                                         \
+              "%%st(3)\n\t" instruction " %%st, %%st(4)\n\tfstp %%st(0)"
+QROOT_X87_LOOP(x87AddStreams, QROOT_X87_STREAMS("fadd"))
+QROOT_X87_LOOP(x87MultiplyStreams, QROOT_X87_STREAMS("fmul"))
+QROOT_X87_LOOP(x87DivideStreams, QROOT_X87_STREAMS("fdivr"))
+#undef QROOT_X87_STREAMS
+// x_j + b in place, then brought to ST(0) for its square root and put back.
+QROOT_X87_LOOP(x87AddThenSquareRootStreams,
+               "fadd %%st, %%st(1)\n\tfadd %%st, %%st(2)\n\tfadd %%st, %%st(3)\n\tfadd %%st, %%st(4)\n\t"
+               "fxch %%st(1)\n\tfsqrt\n\tfxch %%st(1)\n\tfxch %%st(2)\n\tfsqrt\n\tfxch %%st(2)\n\t"
+               "fxch %%st(3)\n\tfsqrt\n\tfxch %%st(3)\n\tfxch %%st(4)\n\tfsqrt\n\tfxch %%st(4)\n\t"
+               "fstp %%st(0)")
+#undef QROOT_X87_LOOP
 
-BENCHMARK(hardwareAdd)->Name("Extended/add/x87");
-BENCHMARK(hardwareMultiply)->Name("Extended/multiply/x87");
-BENCHMARK(hardwareDivide)->Name("Extended/divide/x87");
-BENCHMARK(hardwareSquareRoot)->Name("Extended/squareRoot/x87");
-BENCHMARK(hardwareAddChain)->Name("Extended/addChain/x87");
-BENCHMARK(hardwareMultiplyChain)->Name("Extended/multiplyChain/x87");
-BENCHMARK(hardwareDivideChain)->Name("Extended/divideChain/x87");
-BENCHMARK(hardwareAddThenSquareRootChain)->Name("Extended/addThenSquareRootChain/x87");
+Extended keep(Extended x, Extended, arith::ExceptionFlags&) { return x; }
+
+// Times `loop`, then checks its first `streams` values against the software's.
+template <Values<4> (*loop)(const Operands&), Step step, bool positive, std::size_t streams>
+void x87(benchmark::State& state) {
+  const Operands& operands = randomOperands(positive);
+  Values<4> x{};
+  underMaskedControlWord([&] {
+    for (auto _ : state) {
+      x = loop(operands);
+      benchmark::DoNotOptimize(x);
+    }
+  });
+  reportPerOperation(state, streams);
+  arith::ExceptionFlags flags = 0;
+  const Values<streams> expected = runSoftware<step, streams>(operands, flags);
+  for (std::size_t j = 0; j < streams; ++j) {
+    if (!(x[j] == expected[j])) state.SkipWithError("the x87 results differ from the software's");
+  }
+}
+
+BENCHMARK(x87<x87LoadOnly, keep, false, 1>)->Name("Extended/loadOnlyChain/x87");
+BENCHMARK(x87<x87AddChain, arith::add, false, 1>)->Name("Extended/addChain/x87");
+BENCHMARK(x87<x87MultiplyChain, arith::multiply, false, 1>)->Name("Extended/multiplyChain/x87");
+BENCHMARK(x87<x87DivideChain, arith::divide, false, 1>)->Name("Extended/divideChain/x87");
+BENCHMARK(x87<x87AddThenSquareRootChain, addThenSquareRoot, true, 1>)
+    ->Name("Extended/addThenSquareRootChain/x87");
+BENCHMARK(x87<x87AddStreams, arith::add, false, streamCount>)->Name("Extended/addStreams/x87");
+BENCHMARK(x87<x87MultiplyStreams, arith::multiply, false, streamCount>)->Name("Extended/multiplyStreams/x87");
+BENCHMARK(x87<x87DivideStreams, arith::divide, false, streamCount>)->Name("Extended/divideStreams/x87");
+BENCHMARK(x87<x87AddThenSquareRootStreams, addThenSquareRoot, true, streamCount>)
+    ->Name("Extended/addThenSquareRootStreams/x87");
 BENCHMARK(hardwareStoreSingle)->Name("Extended/storeSingle/x87");
 BENCHMARK(hardwareStoreSingleThroughBinary64)->Name("Extended/storeSingleThroughBinary64/x87");
 
