@@ -5,6 +5,7 @@
 // below, on or above the half-unit for rounding.
 #include "arith/operands.h"
 #include "arith/operations.h"
+#include "arith/primitives.h"
 #include "arith/roundPack.h"
 
 namespace qroot::arith {
@@ -37,13 +38,7 @@ Extended divide(Extended a, Extended b, ExceptionFlags& flags) {
   const std::int32_t exponent =
       x.exponent - y.exponent + Extended::exponentBias - 1 + static_cast<std::int32_t>(halve);
   const QuotientRemainder64 qr = divideByReciprocal(dividend, y.significand, reciprocal64(y.significand));
-  // The remainder against the rest of the divisor: at or above the half-unit
-  // sets bit 63 of extra, anything but exactly the half-unit sets bit 0.
-  const std::uint64_t complement = y.significand - qr.remainder;
-  const std::uint64_t inexact = qr.remainder != 0 ? 1u : 0u;
-  const std::uint64_t extra = (static_cast<std::uint64_t>(qr.remainder >= complement) & inexact) << 63 |
-                              (static_cast<std::uint64_t>(qr.remainder != complement) & inexact);
-  return roundPack(sign, exponent, qr.quotient, extra, flags);
+  return roundPack(sign, exponent, qr.quotient, quotientExtra(qr.remainder, y.significand), flags);
 }
 
 }  // namespace qroot::arith

@@ -124,14 +124,7 @@ Extended reciprocal(Extended r, std::uint64_t estimate, ExceptionFlags& flags) {
     ++q;
     remainder = subtract128(remainder, UInt128{0, s});
   }
-  const std::uint64_t rest = remainder.lo;
-  // As the division: at or above the half-unit sets bit 63, anything but
-  // exactly the half-unit sets bit 0.
-  const std::uint64_t complement = s - rest;
-  const std::uint64_t inexact = rest != 0 ? 1u : 0u;
-  const std::uint64_t extra = (static_cast<std::uint64_t>(rest >= complement) & inexact) << 63 |
-                              (static_cast<std::uint64_t>(rest != complement) & inexact);
-  return roundPack(false, Extended::exponentBias - 1, q, extra, flags);
+  return roundPack(false, Extended::exponentBias - 1, q, quotientExtra(remainder.lo, s), flags);
 }
 
 }  // namespace

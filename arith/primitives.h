@@ -167,4 +167,16 @@ constexpr QuotientRemainder64 divideByReciprocal(UInt128 numerator, std::uint64_
   return {quotient, remainder};
 }
 
+// The bits below a quotient's last place as roundPack takes them (bit 63 the
+// half-unit, any other bit something above it), from the remainder of its
+// division, remainder < divisor: a remainder of at least half the divisor sets
+// bit 63, one that is neither zero nor exactly half sets bit 0.
+constexpr std::uint64_t quotientExtra(std::uint64_t remainder, std::uint64_t divisor) {
+  QROOT_ASSERT(remainder < divisor);
+  const std::uint64_t complement = divisor - remainder;
+  const std::uint64_t inexact = remainder != 0 ? 1u : 0u;
+  return (static_cast<std::uint64_t>(remainder >= complement) & inexact) << 63 |
+         (static_cast<std::uint64_t>(remainder != complement) & inexact);
+}
+
 }  // namespace qroot::arith

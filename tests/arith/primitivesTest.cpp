@@ -89,6 +89,25 @@ TEST(Primitives, DivideAgainstBigIntegers) {
   }
 }
 
+// A remainder of zero, below, on and above half the divisor. Only this test
+// meets the exact half: the quotient of two significands never lies on a tie.
+TEST(Primitives, QuotientExtraPlacesTheRemainderAgainstHalfTheDivisor) {
+  constexpr std::uint64_t d = 0xC000000000000000;
+  const struct {
+    std::uint64_t remainder;
+    std::uint64_t expected;
+  } cases[] = {
+      {0, 0},                           // exact
+      {1, 1},                           // just above the quotient
+      {d / 2 - 1, 1},                   // just below the half-unit
+      {d / 2, 0x8000000000000000},      // on it
+      {d / 2 + 1, 0x8000000000000001},  // just above it
+      {d - 1, 0x8000000000000001},      // just below the next quotient
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(quotientExtra(c.remainder, d), c.expected) << hexText(c.remainder, 16);
+}
+
 TEST(Primitives, ShiftsJamTheLostBits) {
   const UInt128 a{0x8000000000000001, 0x0000000000000001};
   const struct {
