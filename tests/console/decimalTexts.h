@@ -11,7 +11,27 @@
 #include <random>
 #include <string>
 
+#include "base/raiseError.h"
+#include "console/scanNumber.h"
+
 namespace qroot::console {
+
+// What a reading gives, as one comparable text: the Single's bits and the stop
+// place, or the error raised.
+inline std::string readingText(std::uint32_t bits, std::size_t stop) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%08X stop %zu", static_cast<unsigned>(bits), stop);
+  return text;
+}
+
+inline std::string readingOf(const std::string& line) {
+  try {
+    const ScanResult result = scanNumber(line, 0);
+    return readingText(result.value.bits, result.stop);
+  } catch (const RaisedError& error) {
+    return "error " + std::to_string(static_cast<int>(error.code));
+  }
+}
 
 // A decimal text with the significand M and the decimal exponent e it stands
 // for, derived from its pieces: the digit string without its leading zeros has

@@ -23,25 +23,10 @@ namespace {
 
 #ifdef QROOT_HAVE_X87
 
-std::string value(std::uint32_t bits, std::size_t stop) {
-  char text[48];
-  std::snprintf(text, sizeof text, "%08X stop %zu", static_cast<unsigned>(bits), stop);
-  return text;
-}
-
-std::string scan(const std::string& line) {
-  try {
-    const ScanResult result = scanNumber(line, 0);
-    return value(result.value.bits, result.stop);
-  } catch (const RaisedError& error) {
-    return "error " + std::to_string(static_cast<int>(error.code));
-  }
-}
-
 // M * 10^e by the hardware, in the reader's steps.
 std::string hardwareValue(const DecimalText& t) {
   const std::optional<std::uint32_t> bits = hardwareScan(t.m, t.e, t.negative);
-  return bits ? value(*bits, t.text.size()) : "error 6";
+  return bits ? readingText(*bits, t.text.size()) : "error 6";
 }
 
 // The number of texts and the seed, from the environment for longer runs.
@@ -57,7 +42,7 @@ TEST(ScanNumberCrossCheck, RandomTextsAgreeWithTheHardware) {
   for (std::uint64_t i = 0; i < texts && failures < 20; ++i) {
     const DecimalText t = maker.make();
     const std::string expected = hardwareValue(t);
-    const std::string actual = scan(t.text);
+    const std::string actual = readingOf(t.text);
     if (actual != expected) {
       ++failures;
       ADD_FAILURE() << "text \"" << t.text << "\" (M " << t.m << ", e " << t.e << "): got " << actual

@@ -20,21 +20,6 @@
 namespace qroot::console {
 namespace {
 
-std::string value(std::uint32_t bits, std::size_t stop) {
-  char text[48];
-  std::snprintf(text, sizeof text, "%08X stop %zu", static_cast<unsigned>(bits), stop);
-  return text;
-}
-
-std::string scan(const std::string& line) {
-  try {
-    const ScanResult result = scanNumber(line, 0);
-    return value(result.value.bits, result.stop);
-  } catch (const RaisedError& error) {
-    return "error " + std::to_string(static_cast<int>(error.code));
-  }
-}
-
 // M * 10^e in the reader's steps: M as an Extended, the factors of |e|'s octal
 // digits, each product rounded; the binary64 limit; FST m64, FLD m64, FST m32.
 // The Single's bits, or nothing when the value overflows (error 6).
@@ -69,8 +54,8 @@ TEST(ScanNumberSteps, SampledTextsAgreeWithTheSteps) {
   for (std::uint64_t i = 0; i < texts && failures < 20; ++i) {
     const DecimalText t = maker.make();
     const std::optional<std::uint32_t> bits = stepsScan(t.m, t.e, t.negative);
-    const std::string expected = bits ? value(*bits, t.text.size()) : "error 6";
-    const std::string actual = scan(t.text);
+    const std::string expected = bits ? readingText(*bits, t.text.size()) : "error 6";
+    const std::string actual = readingOf(t.text);
     if (actual != expected) {
       ++failures;
       ADD_FAILURE() << "text \"" << t.text << "\" (M " << t.m << ", e " << t.e << "): got " << actual
