@@ -111,8 +111,8 @@ UInt128 shiftRightSigned(UInt128 a, std::uint32_t distance) {
 #endif
 }
 
-// The top 64 bits of (hi : lo) * 2^shift, 0 <= shift < 64.
-std::uint64_t shiftLeftTop(UInt128 a, int shift) { return (a.hi << shift) | ((a.lo >> 1) >> (63 - shift)); }
+// The top 64 bits of (hi : lo) * 2^(63 - top), 0 <= top < 64.
+std::uint64_t shiftLeftTop(UInt128 a, int top) { return (a.hi << (top ^ 63)) | ((a.lo >> 1) >> top); }
 
 }  // namespace
 
@@ -152,11 +152,11 @@ Extended add(Extended a, Extended b, ExceptionFlags& flags) {
   if (sum.hi == 0) [[unlikely]] {
     return cancelledSum(signExponentA, sum.lo, flags);
   }
-  // The leading bit of the sum is bit 127 - shift.
-  const int shift = countLeadingZeros64(sum.hi);
-  const std::uint64_t truncated = shiftLeftTop(sum, shift);
-  const std::uint64_t extra = sum.lo << shift;
-  const auto signExponent = static_cast<std::uint16_t>(signExponentA + 1 - static_cast<std::uint32_t>(shift));
+  // The leading bit of the sum is bit 64 + top.
+  const int top = 63 ^ countLeadingZeros64(sum.hi);
+  const std::uint64_t truncated = shiftLeftTop(sum, top);
+  const std::uint64_t extra = sum.lo << (top ^ 63);
+  const auto signExponent = static_cast<std::uint16_t>(signExponentA - 62 + static_cast<std::uint32_t>(top));
   // Rounded half up; then an exact tie goes back to even.
   std::uint64_t significand = truncated + (extra >> 63);
   if ((extra << 1) == 0) [[unlikely]] {  // exact, or a tie
