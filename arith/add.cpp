@@ -146,8 +146,8 @@ Extended add(Extended a, Extended b, ExceptionFlags& flags) {
   // The complement of |b| * 2^63 when the signs differ, shifted with ones
   // coming in, is the complement of the aligned |b|; the one to add to it
   // goes into the low word of |a| * 2^63, whose low 63 bits are zero.
-  const UInt128 aligned =
-      shiftRightSigned(UInt128{(b.significand >> 1) ^ opposite, (b.significand << 63) ^ opposite}, distance);
+  const UInt128 aligned = shiftRightSigned(
+      UInt128{(b.significand >> 1) ^ opposite, (b.significand << 63) ^ opposite}, distance & 63u);
   const UInt128 sum = wideSum(UInt128{a.significand >> 1, (a.significand << 63) - opposite}, aligned);
   if (sum.hi == 0) [[unlikely]] {
     return cancelledSum(signExponentA, sum.lo, flags);
