@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "arith/operations.h"
@@ -116,6 +117,37 @@ TEST(X87CrossCheck, Add) { crossCheckBinary("add", add, x87::fadd, 1); }
 TEST(X87CrossCheck, Subtract) { crossCheckBinary("subtract", subtract, x87::fsub, 2); }
 TEST(X87CrossCheck, Multiply) { crossCheckBinary("multiply", multiply, x87::fmul, 3); }
 TEST(X87CrossCheck, Divide) { crossCheckBinary("divide", divide, x87::fdiv, 4); }
+
+// Sums at the edges of add's common path: exponents 0, 1, 62, 63, 64 and 65
+// places apart, the larger one at the ends of the range that path takes,
+// significands equal or a few units apart (cancellation, ties, carries).
+TEST(X87CrossCheck, AddAndSubtractAtTheCommonPathsEdges) {
+  Disagreements disagreements("add and subtract", "the x87");
+  cases::OperandGenerator generator(13);
+  static constexpr std::uint16_t exponents[] = {0x0040, 0x0041, 0x007F, 0x3FFF,
+                                                0x7FBC, 0x7FBD, 0x7FBE, 0x7FFC};
+  static constexpr int distances[] = {0, 1, 2, 62, 63, 64, 65};
+  for (long i = randomCases(); i > 0; --i) {
+    const int exponent = exponents[generator.below(std::size(exponents))];
+    const int distance = distances[generator.below(std::size(distances))];
+    const std::uint64_t significand = generator.normalSignificand();
+    std::uint64_t other = generator.below(2) != 0 ? significand : generator.normalSignificand();
+    if (generator.below(2) != 0) other = (other + generator.below(16) - 8) | Extended::integerBit;
+    const auto sign = [&] { return generator.below(2) != 0 ? 0x8000u : 0u; };
+    Extended a{significand, static_cast<std::uint16_t>(sign() | static_cast<unsigned>(exponent))};
+    Extended b{other, static_cast<std::uint16_t>(sign() | static_cast<unsigned>(exponent - distance))};
+    if (generator.below(2) != 0) std::swap(a, b);
+    ExceptionFlags flags = 0;
+    const bool adding = generator.below(2) != 0;
+    const Extended mine = adding ? add(a, b, flags) : subtract(a, b, flags);
+    const x87::Result<Extended> theirs = adding ? x87::fadd(a, b) : x87::fsub(a, b);
+    disagreements.check(mine == theirs.value && flags == theirs.flags, [&] {
+      return hexText(a) + (adding ? " + " : " - ") + hexText(b) + ": " +
+             outcome("ours", hexText(mine), flags) + ", " +
+             outcome("x87", hexText(theirs.value), theirs.flags);
+    });
+  }
+}
 
 TEST(X87CrossCheck, SquareRoot) {
   const auto belowZero = [](Extended a) {
