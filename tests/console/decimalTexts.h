@@ -2,12 +2,15 @@
 // significand M and decimal exponent e that the test derives on its own.
 #pragma once
 #include <gmpxx.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -186,5 +189,31 @@ class TextMaker {
 
   std::mt19937_64 random_;
 };
+
+// A count or seed of a sampled check, from the environment for longer runs.
+inline std::uint64_t sampleSetting(const char* name, std::uint64_t otherwise) {
+  const char* text = std::getenv(name);
+  return text != nullptr && *text != '\0' ? std::strtoull(text, nullptr, 0) : otherwise;
+}
+
+// Reads `count` texts of the maker and compares each reading with what the
+// reference makes of the text's M and e (its Single's bits, or nothing where
+// the value overflows: error 6); the first 20 disagreements are reported.
+template <class Reference>
+void expectReadingsAgree(TextMaker& maker, std::uint64_t count, const char* referenceName,
+                         Reference reference) {
+  int failures = 0;
+  for (std::uint64_t i = 0; i < count && failures < 20; ++i) {
+    const DecimalText t = maker.make();
+    const std::optional<std::uint32_t> bits = reference(t.m, t.e, t.negative);
+    const std::string expected = bits ? readingText(*bits, t.text.size()) : "error 6";
+    const std::string actual = readingOf(t.text);
+    if (actual != expected) {
+      ++failures;
+      ADD_FAILURE() << "text \"" << t.text << "\" (M " << t.m << ", e " << t.e << "): got " << actual << ", "
+                    << referenceName << " " << expected;
+    }
+  }
+}
 
 }  // namespace qroot::console

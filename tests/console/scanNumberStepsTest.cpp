@@ -42,26 +42,9 @@ std::optional<std::uint32_t> stepsScan(std::uint64_t m, std::int64_t e, bool neg
   return single.bits | (negative ? 0x80000000u : 0u);
 }
 
-std::uint64_t setting(const char* name, std::uint64_t otherwise) {
-  const char* text = std::getenv(name);
-  return text != nullptr && *text != '\0' ? std::strtoull(text, nullptr, 0) : otherwise;
-}
-
 TEST(ScanNumberSteps, SampledTextsAgreeWithTheSteps) {
-  TextMaker maker(setting("QROOT_SCAN_STEPS_SEED", 0x57E9));
-  const std::uint64_t texts = setting("QROOT_SCAN_STEPS_TEXTS", 3000000);
-  int failures = 0;
-  for (std::uint64_t i = 0; i < texts && failures < 20; ++i) {
-    const DecimalText t = maker.make();
-    const std::optional<std::uint32_t> bits = stepsScan(t.m, t.e, t.negative);
-    const std::string expected = bits ? readingText(*bits, t.text.size()) : "error 6";
-    const std::string actual = readingOf(t.text);
-    if (actual != expected) {
-      ++failures;
-      ADD_FAILURE() << "text \"" << t.text << "\" (M " << t.m << ", e " << t.e << "): got " << actual
-                    << ", steps " << expected;
-    }
-  }
+  TextMaker maker(sampleSetting("QROOT_SCAN_STEPS_SEED", 0x57E9));
+  expectReadingsAgree(maker, sampleSetting("QROOT_SCAN_STEPS_TEXTS", 3000000), "steps", stepsScan);
 }
 
 }  // namespace
