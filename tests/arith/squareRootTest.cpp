@@ -132,10 +132,11 @@ struct NearCase {
 std::vector<NearCase> nearBoundaries(bool halfWay, std::mt19937_64& random, int count) {
   std::vector<NearCase> cases;
   while (static_cast<int>(cases.size()) < count) {
-    // c = 1 modulo 8, negative about half the time, and up to 2^40 in size.
-    const long magnitude = static_cast<long>(random() >> (24 + random() % 40));
-    const mpz_class c = mpz_class(8) * (random() % 2 != 0 ? magnitude : -magnitude - 1) + 1;
-    const unsigned long radicandShift = 63 + random() % 2;  // radicand = m * 2^63 or m * 2^64
+    // c = 1 modulo 8, negative about half the time, and up to 2^43 in size.
+    const mpz_class eighth = toMpz(random() >> (24 + random() % 40));
+    const mpz_class c = random() % 2 != 0 ? mpz_class(8 * eighth + 1) : mpz_class(1 - 8 * (eighth + 1));
+    // The radicand m * 2^63 or m * 2^64.
+    const auto radicandShift = static_cast<unsigned long>(63 + random() % 2);
     const unsigned long bits = radicandShift + (halfWay ? 2 : 0);
     const mpz_class root = rootModuloPowerOfTwo(c, bits);
     // Every w = +-root modulo 2^(bits - 1) that makes m a normalised significand.
