@@ -77,7 +77,7 @@ std::int64_t multiplyHighSigned(std::int64_t a, std::uint64_t b) {
 // With the unbiased exponent u = exponent - 16383, the radicand R is
 // significand * 2^63 (u even: the biased exponent odd) or * 2^64 (u odd), in
 // [2^126, 2^128), with its root r in [2^63, 2^64); the result's biased exponent
-// is floor(u / 2) + 16383 = floor((exponent + 16383) / 2), from 8161 for the
+// is floor(u / 2) + 16383 = floor((exponent + 16383) / 2), from 8160 for the
 // smallest denormal to 16383 + 8191: always normal, and so is the rounded root,
 // below 2^64 (see below). Units below are units of the root's last place.
 inline Extended rootOf(std::int32_t exponent, std::uint64_t significand, ExceptionFlags& flags) {
@@ -95,8 +95,8 @@ inline Extended rootOf(std::int32_t exponent, std::uint64_t significand, Excepti
   // Beside the square root, the division prepares 2^52 / q, so that one
   // multiplication gives the scale of the Newton step, M = 2^52 / s, from s:
   // s * 2^52 / q = (2^52 / s) * s^2 / q, and s^2 / q lies within 2^-51 of 1.
-  // With the two roundings and the truncation, M, in [2^51, 2^52], lies within
-  // a relative 2^-49 of 2^52 / s.
+  // With the two roundings and the truncation, M, about 2^51 to 2^52, lies
+  // within a relative 2^-49 of 2^52 / s.
   const double stepScale = 0x1p52 / q;
   const auto scale = static_cast<std::uint64_t>(static_cast<std::int64_t>(s * stepScale));
   // The start x = s * 2^63 = T * 2^11, with T = s * 2^52 in [2^52, 2^53]: T is
@@ -113,8 +113,8 @@ inline Extended rootOf(std::int32_t exponent, std::uint64_t significand, Excepti
   // < 2^13 * 2^65 makes |D| < 2^56: D is exact in a word computed modulo 2^64.
   // The step is 2^10 * D / T, in units of 2^-30 the product D * M / 2^64, whose
   // high word is known to within 2^-30 (its floor) and 2^-36 (M's error on a
-  // step below 2^13). The Newton step itself lands above r by (r - x)^2 / (2x)
-  // < 2^-38. So the sum lies within 2^-29 of r.
+  // step of at most about 2^13). The Newton step itself lands above r by
+  // (r - x)^2 / (2x) < 2^-38. So the sum lies within 2^-29 of r.
   const std::uint64_t radicandShifted = significand << (42 - odd);
   const auto difference = static_cast<std::int64_t>(radicandShifted - t * t);
   const std::int64_t step = multiplyHighSigned(difference, scale);
