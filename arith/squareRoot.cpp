@@ -1,12 +1,11 @@
 // FSQRT: the square root rounded once. The 64-bit root of the 128-bit radicand
 // starts from a binary64 estimate and takes one Newton step in integers, with
 // the reciprocal of the root from binary64, which gives the root to within
-// 2^-28 of a unit. Its fraction then decides the
-// rounding, unless it lies near 0 or near one half; there the root is
-// corrected exactly against its integer remainder, which decides instead (the
-// root of an integer radicand is never a tie). -0 gives -0; any value below
-// zero is invalid, marked as the square root of a negative number.
-#include <algorithm>
+// 2^-29 of a unit. Its fraction then decides the rounding, unless it lies near
+// 0 or near one half; there the root is corrected exactly against its integer
+// remainder, which decides instead (the root of an integer radicand is never a
+// tie). -0 gives -0; any value below zero is invalid, marked as the square root
+// of a negative number.
 #include <bit>
 #include <cmath>
 
@@ -49,51 +48,93 @@ RootAndExtra exactRoot(UInt128 radicand, std::uint64_t root) {
   return {root, (aboveHalf << 63) | inexact};
 }
 
-RootAndExtra squareRootOf(UInt128 radicand) {
-  // A binary64 estimate of the root, within 2^12 units: the square root of
-  // radicand / 2^66 (a signed conversion, exact enough and fast everywhere),
-  // which lies in [2^30, 2^31), scaled back by 2^33. Its significand bits are
-  // then the leading bits of the root, read directly. Beside the square root,
-  // the division prepares 2^76 / quarter, so that one multiplication gives the
-  // scale of the Newton step below, 2^109 / root, from the estimate.
-  const double quarter = static_cast<double>(static_cast<std::int64_t>(radicand.hi >> 2));
-  const double stepScale = 0x1p76 / quarter;
-  const double estimate = std::min(std::sqrt(quarter), 0x1.fffffffffffffp30);
-  // Set 2^13 units below the estimate, the start lies below the root.
-  const std::uint64_t start =
-      (Extended::integerBit | ((std::bit_cast<std::uint64_t>(estimate) << 12) >> 1)) - 0x2000u;
-  // 2^109 / root, in (2^45, 2^46], to within a relative 2^-44.
-  const auto reciprocal = static_cast<std::uint64_t>(static_cast<std::int64_t>(estimate * stepScale));
-  // One Newton step, start + (radicand - start^2) / (2 start), in integers. The
-  // difference is positive and below 2^79 (anything else would be an estimate
-  // beyond its bound, left to the exact correction); in units of 2^16 it fits
-  // a word. Its product with the reciprocal is the step in units of 2^-30,
-  // which lies below 2^14 and is known to within 2^-30 (the product's
-  // truncation) and 2^-30 (the reciprocal's error and the Newton step's own).
-  const UInt128 difference = subtract128(radicand, multiply64To128(start, start));
-  if ((difference.hi >> 15) != 0) [[unlikely]] {
-    return exactRoot(radicand, start);
-  }
-  const std::uint64_t scaledDifference = (difference.hi << 48) | (difference.lo >> 16);
-  const std::uint64_t step = multiply64To128(scaledDifference, reciprocal).hi;
-  // (The root never reaches 2^64: the largest radicand, 2^128 - 2^64, has its
-  // square root half a unit below it.)
-  const std::uint64_t root = start + (step >> 30);
-  const std::uint64_t fraction = step & 0x3FFFFFFFu;
-  // Far enough from 0, 1/2 and 1 (2^-20, beyond the errors), the fraction
-  // decides on its own.
-  constexpr std::uint64_t margin = 0x400u, half = 0x20000000u;
-  const bool decided =
-      (fraction > margin) & (fraction < 2 * half - margin) & (fraction - half + margin > 2 * margin);
-  if (!decided) [[unlikely]] {
-    return exactRoot(radicand, root);
-  }
-  return {root, fraction > half ? 0x8000000000000001u : 1u};
+// The high word of the signed product a * b, floor(a * b / 2^64), for b < 2^63
+// (a signed multiplicand too).
+std::int64_t multiplyHighSigned(std::int64_t a, std::uint64_t b) {
+#ifdef QROOT_HAVE_INT128
+  __extension__ typedef __int128 NativeInt128;
+  return static_cast<std::int64_t>((NativeInt128{a} * NativeInt128{static_cast<std::int64_t>(b)}) >> 64);
+#else
+  // The unsigned product reads a below zero as a + 2^64, which adds b * 2^64.
+  const std::uint64_t high = multiply64To128(static_cast<std::uint64_t>(a), b).hi;
+  return static_cast<std::int64_t>(high - (a < 0 ? b : 0));
+#endif
 }
 
-}  // namespace
+// Where the fast decision cannot round the root: its radicand's exact root
+// from the estimate `root`, rounded by the remainder.
+[[gnu::noinline]] Extended correctedRoot(std::int32_t exponent, std::uint64_t significand, std::uint64_t root,
+                                         ExceptionFlags& flags) {
+  const std::uint64_t odd = static_cast<std::uint64_t>(exponent & 1);
+  const UInt128 radicand{significand >> odd, (significand << 63) & (0 - odd)};
+  const RootAndExtra r = exactRoot(radicand, root);
+  return roundPack(false, (exponent + Extended::exponentBias) >> 1, r.root, r.extra, flags);
+}
 
-Extended squareRoot(Extended a, ExceptionFlags& flags) {
+// The root of significand / 2^63 * 2^(exponent - 16383), for a normalised
+// significand and a biased exponent that may lie below 1 (a normalised denormal).
+//
+// With the unbiased exponent u = exponent - 16383, the radicand R is
+// significand * 2^63 (u even: the biased exponent odd) or * 2^64 (u odd), in
+// [2^126, 2^128), with its root r in [2^63, 2^64); the result's biased exponent
+// is floor(u / 2) + 16383 = floor((exponent + 16383) / 2), from 8160 for the
+// smallest denormal to 16383 + 8191: always normal, and so is the rounded root,
+// below 2^64 (see below). Units below are units of the root's last place.
+inline Extended rootOf(std::int32_t exponent, std::uint64_t significand, ExceptionFlags& flags) {
+  const std::uint64_t odd = static_cast<std::uint64_t>(exponent & 1);
+  // q = R / 2^126 in [1, 4), laid down directly as a binary64: the significand's
+  // bit 63 and the 52 below it, under the exponent field of [2, 4), one lower
+  // for [1, 2). The bits cut off make q low by a relative 2^-52 at most.
+  const std::uint64_t radicandBits = ((significand >> 11) + (std::uint64_t{0x3FF} << 52)) - (odd << 52);
+  const double q = std::bit_cast<double>(radicandBits);
+  // s = sqrt(q) in [1, 2] within a relative 2^-52 of sqrt(R) / 2^63: half of
+  // the cut, and half an ulp of rounding (a little more on a unit that rounds
+  // twice, through a wider format). The largest q, 4 - 2^-51, has its root
+  // below 2 - 2^-53, which rounds below 2; only a double rounding reaches 2.
+  const double s = std::sqrt(q);
+  // Beside the square root, the division prepares 2^52 / q, so that one
+  // multiplication gives the scale of the Newton step, M = 2^52 / s, from s:
+  // s * 2^52 / q = (2^52 / s) * s^2 / q, and s^2 / q lies within 2^-51 of 1.
+  // With the two roundings and the truncation, M, about 2^51 to 2^52, lies
+  // within a relative 2^-49 of 2^52 / s.
+  const double stepScale = 0x1p52 / q;
+  const auto scale = static_cast<std::uint64_t>(static_cast<std::int64_t>(s * stepScale));
+  // The start x = s * 2^63 = T * 2^11, with T = s * 2^52 in [2^52, 2^53]: T is
+  // the bits of s less the exponent field of [1/2, 1), and x the bits of s
+  // shifted left by 11, modulo 2^64 (x = 2^64 gives 0; the sums below, whose
+  // true values lie below 2^64, are taken modulo 2^64 too). x lies within 2^13
+  // units of r (a relative 2^-52 of r < 2^64 is 2^12; the rest covers a double
+  // rounding).
+  const auto sBits = std::bit_cast<std::uint64_t>(s);
+  const std::uint64_t start = sBits << 11;
+  const std::uint64_t t = sBits - (std::uint64_t{0x3FE} << 52);
+  // One Newton step, x + (R - x^2) / (2x). R has its low 63 bits zero, so
+  // R - x^2 = 2^22 * D with D = R / 2^22 - T^2, and |R - x^2| = |r - x| (r + x)
+  // < 2^13 * 2^65 makes |D| < 2^56: D is exact in a word computed modulo 2^64.
+  // The step is 2^10 * D / T, in units of 2^-30 the product D * M / 2^64, whose
+  // high word is known to within 2^-30 (its floor) and 2^-36 (M's error on a
+  // step of at most about 2^13). The Newton step itself lands above r by
+  // (r - x)^2 / (2x) < 2^-38. So the sum lies within 2^-29 of r.
+  const std::uint64_t radicandShifted = significand << (42 - odd);
+  const auto difference = static_cast<std::int64_t>(radicandShifted - t * t);
+  const std::int64_t step = multiplyHighSigned(difference, scale);
+  // Far enough from 0, 1/2 and 1 (2^-20, beyond the error), the step's
+  // fraction decides on its own, which it does when it lies far from a multiple
+  // of one half.
+  constexpr std::int64_t margin = 0x400, half = 0x20000000;
+  if (((static_cast<std::uint64_t>(step + margin) & (half - 1)) <= 2 * margin)) [[unlikely]] {
+    return correctedRoot(exponent, significand, start + static_cast<std::uint64_t>(step >> 30), flags);
+  }
+  // Rounded to nearest: r + 1/2 is the root's floor plus one where its fraction
+  // lies above one half. r < 2^64 - 1/2 (the largest radicand, 2^128 - 2^64,
+  // has its root just below 2^64 - 1/2), so the rounded root stays below 2^64.
+  const std::uint64_t rounded = start + static_cast<std::uint64_t>((step + half) >> 30);
+  flags |= flag::precision;
+  return Extended{rounded, static_cast<std::uint16_t>((exponent + Extended::exponentBias) >> 1)};
+}
+
+// Every operand but a positive normal one.
+[[gnu::noinline]] Extended squareRootOfOther(Extended a, ExceptionFlags& flags) {
   if (isSpecial(a)) [[unlikely]] {
     if (isNaNOrUnsupported(a)) return propagateNaN(a, flags);
     if (!a.sign()) return a;  // +infinity
@@ -103,15 +144,19 @@ Extended squareRoot(Extended a, ExceptionFlags& flags) {
     flags |= flag::invalid | flag::negativeSquareRoot;
     return indefiniteNaN;
   }
-  if (a.isDenormal()) flags |= flag::denormal;
+  flags |= flag::denormal;  // positive, finite and not normal: a denormal or pseudo-denormal
   const Normalised n = normalise(a);
-  // With the unbiased exponent u, the radicand significand * 2^63 (u even) or
-  // * 2^64 (u odd) has its root in [2^63, 2^64), and the result exponent is floor(u / 2).
-  const std::int32_t unbiased = n.exponent - Extended::exponentBias;
-  const std::uint64_t even = static_cast<std::uint64_t>(unbiased & 1) ^ 1u;
-  const UInt128 radicand{n.significand >> even, (n.significand << 63) & (0 - even)};
-  const RootAndExtra r = squareRootOf(radicand);
-  return roundPack(false, (unbiased >> 1) + Extended::exponentBias, r.root, r.extra, flags);
+  return rootOf(n.exponent, n.significand, flags);
+}
+
+}  // namespace
+
+Extended squareRoot(Extended a, ExceptionFlags& flags) {
+  // A positive normal operand: sign clear, exponent field in 1..0x7FFE, integer bit set.
+  if ((static_cast<std::uint32_t>(a.signExponent) - 1 < 0x7FFEu) & ((a.significand >> 63) != 0)) [[likely]] {
+    return rootOf(a.signExponent, a.significand, flags);
+  }
+  return squareRootOfOther(a, flags);
 }
 
 }  // namespace qroot::arith
