@@ -53,12 +53,13 @@ namespace {
 
 // The common case has its own path: two normal operands whose quotient's
 // exponent field lies in 1..0x7FFE whether or not the dividend is halved (its
-// field less one, before the halving, in 1..0x7FFD). The quotient is then normal
-// and the rounding cannot overflow or carry out (see the top of the file), so
-// the rounding is the division's own: with (y - 1) / 2 added below the scaled
-// dividend, the truncated quotient is the one rounded to nearest, since no
-// quotient lies on a tie. The remainder is that addend exactly when the
-// quotient is exact. Everything else goes to divideAny.
+// field before the halving in 1..0x7FFD). The quotient is then normal and its
+// rounding cannot overflow or carry out (see the top of the file), so the
+// division rounds by itself: with floor(y / 2) added below the scaled dividend,
+// the truncated quotient rounds up exactly when the exact division's remainder
+// r is at least y - floor(y / 2), that is r >= y / 2 (r = y / 2 would be a tie).
+// The remainder is that addend exactly when the quotient is exact.
+// Everything else goes to divideAny.
 Extended divide(Extended a, Extended b, ExceptionFlags& flags) {
   const std::uint32_t signExponentA = a.signExponent, signExponentB = b.signExponent;
   const std::uint32_t exponentA = signExponentA & 0x7FFFu, exponentB = signExponentB & 0x7FFFu;
@@ -68,7 +69,7 @@ Extended divide(Extended a, Extended b, ExceptionFlags& flags) {
     return divideAny(a, b, flags);
   }
   const std::uint64_t x = a.significand, y = b.significand;
-  const std::uint64_t halfDivisor = (y - 1) >> 1;
+  const std::uint64_t halfDivisor = y >> 1;
   // Scaled by 2^64 when x < y, else by 2^63, so that the quotient lies in
   // [2^63, 2^64); the low word's top bit is x's last when halved, and the
   // addend lies below it.
