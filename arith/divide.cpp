@@ -75,12 +75,14 @@ Extended divide(Extended a, Extended b, ExceptionFlags& flags) {
   // addend lies below it.
   const std::uint64_t halve = x >= y ? 1u : 0u;
   const UInt128 dividend{x >> halve, ((x << 63) & (0 - halve)) | halfDivisor};
+  // The halving cannot carry into the sign bit: the field stays below 0x7FFF.
+  const std::uint32_t signExponent =
+      (((signExponentA ^ signExponentB) & 0x8000u) | exponent) + static_cast<std::uint32_t>(halve);
   const QuotientRemainder64 qr = divideByReciprocal(dividend, y, reciprocal64(y));
   if (qr.remainder != halfDivisor && (flags & flag::precision) == 0) [[unlikely]] {
     flags |= flag::precision;
   }
-  return Extended{qr.quotient, static_cast<std::uint16_t>(((signExponentA ^ signExponentB) & 0x8000u) |
-                                                          (exponent + static_cast<std::uint32_t>(halve)))};
+  return Extended{qr.quotient, static_cast<std::uint16_t>(signExponent)};
 }
 
 }  // namespace qroot::arith
