@@ -5,9 +5,9 @@
 // The quotient of two significands never lies on a half-unit: with the dividend
 // x * 2^k (k = 63 or 64), a tie would make (2q + 1) * y = x * 2^(k+1) for the
 // quotient q >= 2^63 and the divisor y, so the odd number 2q + 1 > 2^64 would
-// divide the odd part of x < 2^64. Nor does it round up to 2^64: below 2^64 - 1
-// it stays below 2^64 - 1 + 1/2 (its distance from 2^64 is at least 2^64 / y > 1
-// when x < y, and about 2 or more when x >= y > 2^63; with y = 2^63 it is exact).
+// divide the odd part of x < 2^64. Nor does its rounding carry out to 2^64: it
+// lies more than 1 below 2^64 (at least 2^64 / y below when x < y, about 3 when
+// x >= y > 2^63), or is the integer x when y = 2^63.
 #include "arith/operands.h"
 #include "arith/operations.h"
 #include "arith/primitives.h"
