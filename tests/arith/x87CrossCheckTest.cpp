@@ -149,6 +149,38 @@ TEST(X87CrossCheck, AddAndSubtractAtTheCommonPathsEdges) {
   }
 }
 
+// Quotients at the edges of divide's common path: the quotient's exponent
+// field before the halving at and next to the ends of 1..0x7FFD that the path
+// takes (so results that underflow, stay just normal, or overflow), with the
+// divisor's field at the ends of the normal range and in its middle, and
+// significands equal or a few units apart (halved or not, exact or not).
+TEST(X87CrossCheck, DivideAtTheCommonPathsEdges) {
+  Disagreements disagreements("divide", "the x87");
+  cases::OperandGenerator generator(14);
+  static constexpr std::int32_t quotientExponents[] = {-1, 0, 1, 2, 0x3FFF, 0x7FFC, 0x7FFD, 0x7FFE, 0x7FFF};
+  static constexpr std::int32_t divisorExponents[] = {1, 2, 0x3FFF, 0x7FFD, 0x7FFE};
+  for (long i = randomCases(); i > 0; --i) {
+    const std::int32_t quotientExponent = quotientExponents[generator.below(std::size(quotientExponents))];
+    const std::int32_t divisorExponent = divisorExponents[generator.below(std::size(divisorExponents))];
+    const std::int32_t dividendExponent = quotientExponent - (Extended::exponentBias - 1) + divisorExponent;
+    if (dividendExponent < 1 || dividendExponent > 0x7FFE) continue;
+    const std::uint64_t significand = generator.normalSignificand();
+    std::uint64_t other = generator.below(2) != 0 ? significand : generator.normalSignificand();
+    if (generator.below(2) != 0) other = (other + generator.below(16) - 8) | Extended::integerBit;
+    const auto sign = [&] { return generator.below(2) != 0 ? 0x8000u : 0u; };
+    const Extended a{significand,
+                     static_cast<std::uint16_t>(sign() | static_cast<unsigned>(dividendExponent))};
+    const Extended b{other, static_cast<std::uint16_t>(sign() | static_cast<unsigned>(divisorExponent))};
+    ExceptionFlags flags = 0;
+    const Extended mine = divide(a, b, flags);
+    const x87::Result<Extended> theirs = x87::fdiv(a, b);
+    disagreements.check(mine == theirs.value && flags == theirs.flags, [&] {
+      return hexText(a) + " / " + hexText(b) + ": " + outcome("ours", hexText(mine), flags) + ", " +
+             outcome("x87", hexText(theirs.value), theirs.flags);
+    });
+  }
+}
+
 TEST(X87CrossCheck, SquareRoot) {
   const auto belowZero = [](Extended a) {
     return a.sign() && !a.isZero() && !a.isNaN() && !a.isUnsupported();
