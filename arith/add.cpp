@@ -1,5 +1,6 @@
 // FADD and FSUB: a + b and a - b, the exact sum rounded once.
 // An exact zero sum is +0, except that -0 + -0 (and -0 - +0) is -0.
+#include <bit>
 #include <utility>
 
 #include "arith/operands.h"
@@ -8,15 +9,6 @@
 
 namespace qroot::arith {
 namespace {
-
-// a < b, as one comparison with borrow where the compiler has 128-bit integers.
-bool magnitudeBelow(UInt128 a, UInt128 b) {
-#ifdef QROOT_HAVE_INT128
-  return toNative(a) < toNative(b);
-#else
-  return arith::lessThan128(a, b);
-#endif
-}
 
 // a + b, modulo 2^128.
 UInt128 wideSum(UInt128 a, UInt128 b) {
@@ -88,88 +80,108 @@ Extended subtractMagnitudes(bool sign, Normalised x, Normalised y, ExceptionFlag
   return signA == signB ? addMagnitudes(signA, x, y, flags) : subtractMagnitudes(signA, x, y, flags);
 }
 
-// The sum of addSigned whose leading 63 bits or more cancelled: the
-// difference, exact, times 2^(exponent - 16383 - 126), with the sign and
-// biased exponent of `signExponent`.
-[[gnu::noinline]] Extended cancelledSum(std::uint32_t signExponent, std::uint64_t difference,
+// The sum of commonSum whose leading bit lies below bit 125 (only a
+// difference of operands at most one binary place apart cancels so far):
+// normalised by its leading zeros and rounded. `exponent` is the biased
+// exponent that the value would have with its leading bit at bit 127.
+[[gnu::noinline]] Extended cancelledSum(bool sign, std::int32_t exponent, UInt128 sum,
                                         ExceptionFlags& flags) {
-  if (difference == 0) return signedZero(false);
-  const int shift = countLeadingZeros64(difference);
-  return roundPack((signExponent >> 15) != 0, static_cast<std::int32_t>(signExponent & 0x7FFFu) - 63 - shift,
-                   difference << shift, 0, flags);
+  if (sum.hi == 0 && sum.lo == 0) return signedZero(false);
+  const int shift = sum.hi != 0 ? countLeadingZeros64(sum.hi) : 64 + countLeadingZeros64(sum.lo);
+  const UInt128 normalised = shiftLeft128(sum, shift);
+  return roundPack(sign, exponent - shift, normalised.hi, normalised.lo, flags);
 }
 
-// (hi : lo) / 2^distance, rounded towards minus infinity, as a signed 128-bit
-// value; 0 <= distance < 64.
-UInt128 shiftRightSigned(UInt128 a, std::uint32_t distance) {
-#ifdef QROOT_HAVE_INT128
-  __extension__ typedef __int128 NativeInt128;
-  return fromNative(static_cast<NativeUInt128>(static_cast<NativeInt128>(toNative(a)) >> (distance & 63u)));
-#else
-  const std::uint64_t fill = 0 - (a.hi >> 63);
-  return UInt128{((a.hi ^ fill) >> distance) ^ fill, (a.lo >> distance) | ((a.hi << 1) << (63 - distance))};
-#endif
+// The end of commonSum where the sum may be exact or a tie, or its rounding
+// carried out of bit 63: the significand rounded half up, its sign and
+// exponent, the low word of the sum, and the index of the half-unit's bit in it
+// (61..63). An exact sum raises no flag; a tie goes back to even.
+[[gnu::noinline]] Extended roundedRarely(std::uint64_t significand, std::uint16_t signExponent,
+                                         std::uint64_t low, int halfUnit, ExceptionFlags& flags) {
+  if (((low << 1) << (halfUnit ^ 63)) == 0) {
+    if (((low >> halfUnit) & 1u) == 0) return Extended{significand, signExponent};
+    significand &= ~std::uint64_t{1};
+  }
+  flags |= flag::precision;
+  if (significand == 0) return Extended{Extended::integerBit, static_cast<std::uint16_t>(signExponent + 1)};
+  return Extended{significand, signExponent};
 }
 
-// The top 64 bits of (hi : lo) * 2^(63 - top), 0 <= top < 64.
-std::uint64_t shiftLeftTop(UInt128 a, int top) { return (a.hi << (top ^ 63)) | ((a.lo >> 1) >> top); }
+// The exponent field of a normal a whose sum with a normal b at most 63 places
+// below it stays normal, through the rounding too: 64..0x7FBD.
+bool inCommonRange(std::uint32_t signExponent) { return ((signExponent - 64) & 0x7FFFu) < 0x7F7Eu; }
+
+// a + b for two normal operands, |a| >= |b|, the exponent of b at most 63
+// places below that of a, the exponent field of a in the common range. Then the
+// result's exponent field lies in 2..0x7FFD.
+//
+// a and b, aligned to it, lie one bit below the top of 128 bits:
+// |a| * 2^63 + |b| * 2^(63 - distance) is exact and cannot carry out, and a
+// difference is the sum with |b| negated (its complement plus one). The sum's
+// leading bit is bit 127 or 126, a difference's bit 126 or 125 unless the
+// operands lie at most one place apart, where it may lie lower: those take the
+// general normalisation.
+[[gnu::always_inline]] inline Extended commonSum(Extended a, Extended b, ExceptionFlags& flags) {
+  const std::uint32_t signExponentA = a.signExponent, signExponentB = b.signExponent;
+  // All ones when the signs differ.
+  const auto opposite = static_cast<std::uint64_t>(
+      static_cast<std::int64_t>(std::uint64_t{signExponentA ^ signExponentB} << 48) >> 63);
+  // |b| * 2^(63 - distance), its two words shifted from the significand apart
+  // (distance and 63 - distance from the exponents, modulo 64), complemented
+  // when the signs differ. The one to add to the complement goes into the low
+  // word of |a| * 2^63, whose low 63 bits are zero.
+  const std::uint64_t significandA = a.significand, significandB = b.significand;
+  const std::uint64_t alignedHi = (significandB >> 1) >> ((signExponentA - signExponentB) & 63u);
+  const std::uint64_t alignedLo = significandB << ((signExponentB + 63 - signExponentA) & 63u);
+  const UInt128 exact = wideSum(UInt128{significandA >> 1, (significandA << 63) - opposite},
+                                UInt128{alignedHi ^ opposite, alignedLo ^ opposite});
+  if ((exact.hi >> 61) == 0) [[unlikely]] {
+    return cancelledSum(a.sign(), static_cast<std::int32_t>(signExponentA & 0x7FFFu) + 1, exact, flags);
+  }
+  // The leading bit is bit 64 + top, top in 61..63. The leading 64 bits are
+  // hi * 2^(63 - top), which is hi rotated right by top + 1 (what comes round
+  // into the low places are the zeros above the leading bit), plus
+  // lo / 2^(top + 1); rounded half up, that low part is (lo / 2^top + 1) / 2.
+  const int top = 63 ^ countLeadingZeros64(exact.hi);
+  std::uint64_t significand = std::rotr(std::rotr(exact.hi, 1), top) + (((exact.lo >> top) + 1) >> 1);
+  const auto signExponent = static_cast<std::uint16_t>(signExponentA - 62 + static_cast<std::uint32_t>(top));
+  // The bits below the half-unit are the low `top` bits of lo: only when its
+  // low 61 bits are zero can the sum be exact or a tie.
+  if ((exact.lo << 3) == 0 || significand == 0) [[unlikely]] {
+    return roundedRarely(significand, signExponent, exact.lo, top, flags);
+  }
+  flags |= flag::precision;
+  return Extended{significand, signExponent};
+}
+
+// add's operands outside its common case: the operands of the common case in
+// the other order (the exponent of b the larger by at most 63, or the two
+// exponents equal), everything else by the general path.
+[[gnu::noinline]] Extended addOther(Extended a, Extended b, ExceptionFlags& flags) {
+  if (((a.significand & b.significand) >> 63) != 0) {
+    const std::uint32_t distance = (a.signExponent - b.signExponent) & 0x7FFFu;
+    if (distance == 0 && inCommonRange(a.signExponent)) {
+      return a.significand >= b.significand ? commonSum(a, b, flags) : commonSum(b, a, flags);
+    }
+    if (distance >= 0x8000u - 63 && inCommonRange(b.signExponent)) return commonSum(b, a, flags);
+  }
+  return addAny(a, b, b.sign(), flags);
+}
 
 }  // namespace
 
-// The common case has its own path: two normal operands less than 64 binary
-// places apart, |a| >= |b|, the exponent field of a in 64..0x7FBD. Then b is
-// normal too, and the result's exponent field lies in 2..0x7FFD, where it stays
-// normal through the rounding. With |a| < |b| the operands change places
-// first; everything else goes to addAny.
-//
-// a and b, aligned to it, lie one bit below the top of 128 bits:
-// |a| * 2^63 + |b| * 2^(63 - distance) is exact and cannot carry out, so sum
-// and difference share one normalisation, by the leading zeros of the high
-// word, and a difference is the sum with |b| negated (its complement plus one).
+// The common case is a normal a and a normal b whose exponent lies 1 to 63
+// places below a's, a's exponent field in the common range: commonSum.
+// addOther takes the rest.
 Extended add(Extended a, Extended b, ExceptionFlags& flags) {
-  const std::uint32_t signExponentA = a.signExponent, signExponentB = b.signExponent;
-  // The difference of the exponents, modulo 2^15 (the sign bits drop out);
-  // plus 63, in 0..126 when they lie less than 64 apart.
-  const std::uint32_t distance = signExponentA - signExponentB;
-  const std::uint32_t order = (distance + 63) & 0x7FFFu;
-  if (((a.significand & b.significand) >> 63) == 0 || ((signExponentA - 64) & 0x7FFFu) >= 0x7F7Eu ||
-      order >= 127u) [[unlikely]] {
-    return addAny(a, b, b.sign(), flags);
+  // The exponent of a less that of b, modulo 2^15 (the sign bits drop out),
+  // less one: 0..62.
+  const std::uint32_t distanceBelow = (a.signExponent - b.signExponent - 1u) & 0x7FFFu;
+  if (((a.significand & b.significand) >> 63) == 0 || !inCommonRange(a.signExponent) || distanceBelow >= 63u)
+      [[unlikely]] {
+    return addOther(a, b, flags);
   }
-  // (order : |a|) < (63 : |b|): b's exponent is the larger, or they are equal
-  // and b's significand is; then the operands change places.
-  if (magnitudeBelow(UInt128{order, a.significand}, UInt128{63, b.significand})) [[unlikely]] {
-    return add(b, a, flags);
-  }
-  // All ones when the signs differ.
-  const std::uint64_t opposite = 0 - std::uint64_t{((signExponentA ^ signExponentB) >> 15) & 1u};
-  // The complement of |b| * 2^63 when the signs differ, shifted with ones
-  // coming in, is the complement of the aligned |b|; the one to add to it
-  // goes into the low word of |a| * 2^63, whose low 63 bits are zero.
-  const UInt128 aligned = shiftRightSigned(
-      UInt128{(b.significand >> 1) ^ opposite, (b.significand << 63) ^ opposite}, distance & 63u);
-  const UInt128 sum = wideSum(UInt128{a.significand >> 1, (a.significand << 63) - opposite}, aligned);
-  if (sum.hi == 0) [[unlikely]] {
-    return cancelledSum(signExponentA, sum.lo, flags);
-  }
-  // The leading bit of the sum is bit 64 + top.
-  const int top = 63 ^ countLeadingZeros64(sum.hi);
-  const std::uint64_t truncated = shiftLeftTop(sum, top);
-  const std::uint64_t extra = sum.lo << (top ^ 63);
-  const auto signExponent = static_cast<std::uint16_t>(signExponentA - 62 + static_cast<std::uint32_t>(top));
-  // Rounded half up; then an exact tie goes back to even.
-  std::uint64_t significand = truncated + (extra >> 63);
-  if ((extra << 1) == 0) [[unlikely]] {  // exact, or a tie
-    if (extra == 0) return Extended{truncated, signExponent};
-    significand &= ~std::uint64_t{1};
-    flags |= flag::precision;
-  } else if ((flags & flag::precision) == 0) [[unlikely]] {
-    flags |= flag::precision;
-  }
-  if (significand == 0) [[unlikely]] {  // carried out of bit 63
-    return Extended{Extended::integerBit, static_cast<std::uint16_t>(signExponent + 1)};
-  }
-  return Extended{significand, signExponent};
+  return commonSum(a, b, flags);
 }
 
 // a - b is a + (-b), except that a NaN b is returned with its own sign.

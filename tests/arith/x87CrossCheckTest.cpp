@@ -120,7 +120,8 @@ TEST(X87CrossCheck, Divide) { crossCheckBinary("divide", divide, x87::fdiv, 4); 
 
 // Sums at the edges of add's common path: exponents 0, 1, 62, 63, 64 and 65
 // places apart, the larger one at the ends of the range that path takes,
-// significands equal or a few units apart (cancellation, ties, carries).
+// significands equal or a few units apart (cancellation, ties, carries), or
+// ending in zeros (exact sums and ties, whose low bits the path tests apart).
 TEST(X87CrossCheck, AddAndSubtractAtTheCommonPathsEdges) {
   Disagreements disagreements("add and subtract", "the x87");
   cases::OperandGenerator generator(13);
@@ -130,8 +131,14 @@ TEST(X87CrossCheck, AddAndSubtractAtTheCommonPathsEdges) {
   for (long i = randomCases(); i > 0; --i) {
     const int exponent = exponents[generator.below(std::size(exponents))];
     const int distance = distances[generator.below(std::size(distances))];
-    const std::uint64_t significand = generator.normalSignificand();
-    std::uint64_t other = generator.below(2) != 0 ? significand : generator.normalSignificand();
+    const auto endingInZeros = [&](std::uint64_t s) {
+      return generator.below(3) != 0
+                 ? s
+                 : (s & (~std::uint64_t{0} << generator.below(64))) | Extended::integerBit;
+    };
+    const std::uint64_t significand = endingInZeros(generator.normalSignificand());
+    std::uint64_t other =
+        generator.below(2) != 0 ? significand : endingInZeros(generator.normalSignificand());
     if (generator.below(2) != 0) other = (other + generator.below(16) - 8) | Extended::integerBit;
     const auto sign = [&] { return generator.below(2) != 0 ? 0x8000u : 0u; };
     Extended a{significand, static_cast<std::uint16_t>(sign() | static_cast<unsigned>(exponent))};
