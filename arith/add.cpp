@@ -141,9 +141,12 @@ bool inCommonRange(std::uint32_t signExponent) { return ((signExponent - 64) & 0
   // The leading bit is bit 64 + top, top in 61..63. The leading 64 bits are
   // hi * 2^(63 - top), which is hi rotated right by top + 1 (what comes round
   // into the low places are the zeros above the leading bit), plus
-  // lo / 2^(top + 1); rounded half up, that low part is (lo / 2^top + 1) / 2.
+  // lo / 2^(top + 1); rounded half up, that low part is the half of
+  // low = floor(lo / 2^top) rounded up, low - floor(low / 2), added as two
+  // terms so that the sum need not wait for the halving.
   const int top = 63 ^ countLeadingZeros64(exact.hi);
-  std::uint64_t significand = std::rotr(std::rotr(exact.hi, 1), top) + (((exact.lo >> top) + 1) >> 1);
+  const std::uint64_t low = exact.lo >> top;
+  std::uint64_t significand = (std::rotr(std::rotr(exact.hi, 1), top) + low) - (low >> 1);
   const auto signExponent = static_cast<std::uint16_t>(signExponentA - 62 + static_cast<std::uint32_t>(top));
   // The bits below the half-unit are the low `top` bits of lo: only when its
   // low 61 bits are zero can the sum be exact or a tie.
