@@ -1,9 +1,11 @@
-// The one exit through which every rounded result leaves arith/: roundPack for
-// Extended results, roundPackNarrow for the stores to the binary32 and binary64
+// The exit through which rounded results leave arith/: roundPack for Extended
+// results, roundPackNarrow for the stores to the binary32 and binary64
 // formats. Both round to nearest, ties to even, once, and raise precision,
 // underflow and overflow for what they round. (Elsewhere only the exact results
 // that the x87 reports as inexact raise them: y*log2(x) for a power of two x,
-// and 2^x - 1 at x = 1 and -1.)
+// and 2^x - 1 at x = 1 and -1; and the common paths of add, divide and the
+// square root, whose results are known to stay normal, round on their own to
+// the same bits and flags: their files say why.)
 //
 // Tininess is detected after rounding, as the x87 does: a result is tiny when
 // it would lie below the smallest normal number even if the exponent range were
