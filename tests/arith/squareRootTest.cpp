@@ -141,7 +141,7 @@ std::vector<NearCase> nearBoundaries(bool halfWay, std::mt19937_64& random, int 
     const mpz_class root = rootModuloPowerOfTwo(c, bits);
     // Every w = +-root modulo 2^(bits - 1) that makes m a normalised significand.
     const mpz_class modulus = powerOfTwo(bits - 1);
-    for (mpz_class base : {mpz_class(root % modulus), mpz_class(modulus - root % modulus)}) {
+    for (const mpz_class& base : {mpz_class(root % modulus), mpz_class(modulus - root % modulus)}) {
       for (mpz_class w = base; w * w < powerOfTwo(bits + 64) + c; w += modulus) {
         const mpz_class m = (w * w - c) >> bits;
         if (m < powerOfTwo(63) || m >= powerOfTwo(64)) continue;
