@@ -97,9 +97,9 @@ Extended subtractMagnitudes(bool sign, Normalised x, Normalised y, ExceptionFlag
 // exponent, the low word of the sum, and the index of the half-unit's bit in it
 // (61..63). An exact sum raises no flag; a tie goes back to even.
 [[gnu::noinline]] Extended roundedRarely(std::uint64_t significand, std::uint16_t signExponent,
-                                         std::uint64_t low, int halfUnit, ExceptionFlags& flags) {
-  if (((low << 1) << (halfUnit ^ 63)) == 0) {
-    if (((low >> halfUnit) & 1u) == 0) return Extended{significand, signExponent};
+                                         std::uint64_t lowWord, int halfUnit, ExceptionFlags& flags) {
+  if (((lowWord << 1) << (halfUnit ^ 63)) == 0) {
+    if (((lowWord >> halfUnit) & 1u) == 0) return Extended{significand, signExponent};
     significand &= ~std::uint64_t{1};
   }
   flags |= flag::precision;
