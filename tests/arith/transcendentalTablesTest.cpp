@@ -13,27 +13,27 @@ namespace {
 
 constexpr int fractionWords = 3;  // 192 bits: the entries need 128
 
+// log2(m * 2^-scale) for a step m * 2^-scale in (1/2, 1), as the tables hold it.
+UInt128 log2OfScaled(std::uint64_t m, int scale) {
+  const int shift = countLeadingZeros64(m);
+  const Extended step = Extended::fromParts(
+      false, static_cast<std::uint16_t>(Extended::exponentBias - 1 - scale + (64 - shift)), m << shift);
+  return fixedFraction(log2Slow(step, fractionWords), 127);
+}
+
 Log2Tables computeLog2Tables() {
   Log2Tables t{};
   for (std::uint32_t j = 0; j < 256; ++j) {
     const std::uint64_t c = ((std::uint64_t{1} << 32) + 255 + j) / (256 + j);
     t.c[j] = static_cast<std::uint32_t>(c);
-    if (j == 0) continue;  // c_0 = 1, T_0 = 0
-    // c_j = c * 2^-24, a number in (1/2, 1).
-    const int shift = countLeadingZeros64(c);
-    const Extended cj = Extended::fromParts(
-        false, static_cast<std::uint16_t>(Extended::exponentBias - 1 - 24 + (64 - shift)), c << shift);
-    t.t[j] = fixedFraction(log2Slow(cj, fractionWords), 127);
+    if (j == 0) continue;          // c_0 = 1, T_0 = 0
+    t.t[j] = log2OfScaled(c, 24);  // c_j = c * 2^-24
   }
   for (std::uint32_t k = 0; k <= 256; ++k) {
     const std::uint64_t d = ((std::uint64_t{1} << 33) + 65535 + k) / (65536 + k);
     t.d[k] = static_cast<std::uint32_t>(d);
-    if (k == 0) continue;  // d_0 = 1, T2_0 = 0
-    // d_k = d * 2^-17, a number in (1/2, 1).
-    const int shift = countLeadingZeros64(d);
-    const Extended dk = Extended::fromParts(
-        false, static_cast<std::uint16_t>(Extended::exponentBias - 1 - 17 + (64 - shift)), d << shift);
-    t.t2[k] = fixedFraction(log2Slow(dk, fractionWords), 127);
+    if (k == 0) continue;           // d_0 = 1, T2_0 = 0
+    t.t2[k] = log2OfScaled(d, 17);  // d_k = d * 2^-17
   }
   const multiword::Multiword inverseLn2 = multiword::inverseLn2(fractionWords);
   for (std::size_t k = 1; k <= 5; ++k) t.head[k] = fixedFraction(multiword::divideSmall(inverseLn2, k), 127);

@@ -56,29 +56,19 @@ std::uint32_t reciprocalStep(unsigned j) {
   return static_cast<std::uint32_t>(((1ull << 32) + 255 + j) / (256 + j));
 }
 
-// -log2(c_j), c_j = reciprocalStep(j) * 2^-24.
-void minusLog2Step(Bounds& x, unsigned j) {
-  Real c, t;
-  mpfr_set_ui_2exp(c.get(), reciprocalStep(j), -24, MPFR_RNDN);  // exact
-  mpfr_log2(t.get(), c.get(), MPFR_RNDU);
+// -log2(m * 2^exponent), for the steps c_j and d_k of the log2 tables.
+void minusLog2Scaled(Bounds& x, std::uint32_t m, long exponent) {
+  Real v, t;
+  mpfr_set_ui_2exp(v.get(), m, exponent, MPFR_RNDN);  // exact
+  mpfr_log2(t.get(), v.get(), MPFR_RNDU);
   mpfr_neg(x.low.get(), t.get(), MPFR_RNDN);
-  mpfr_log2(t.get(), c.get(), MPFR_RNDD);
+  mpfr_log2(t.get(), v.get(), MPFR_RNDD);
   mpfr_neg(x.high.get(), t.get(), MPFR_RNDN);
 }
 
 // d_k * 2^17 = ceil(2^33 / (2^16 + k)), the second step of the log2 tables.
 std::uint32_t reciprocalSecondStep(unsigned k) {
   return static_cast<std::uint32_t>(((1ull << 33) + 65535 + k) / (65536 + k));
-}
-
-// -log2(d_k), d_k = reciprocalSecondStep(k) * 2^-17.
-void minusLog2SecondStep(Bounds& x, unsigned k) {
-  Real d, t;
-  mpfr_set_ui_2exp(d.get(), reciprocalSecondStep(k), -17, MPFR_RNDN);  // exact
-  mpfr_log2(t.get(), d.get(), MPFR_RNDU);
-  mpfr_neg(x.low.get(), t.get(), MPFR_RNDN);
-  mpfr_log2(t.get(), d.get(), MPFR_RNDD);
-  mpfr_neg(x.high.get(), t.get(), MPFR_RNDN);
 }
 
 // 1 / (k ln 2).
@@ -160,7 +150,7 @@ void printLog2Tables() {
   std::vector<mpz_class> t(256), c(256), head(6), tail(15);
   Bounds x;
   for (unsigned j = 0; j < 256; ++j) {
-    minusLog2Step(x, j);
+    minusLog2Scaled(x, reciprocalStep(j), -24);  // -log2(c_j)
     t[j] = truncated(x, 127);
     c[j] = reciprocalStep(j);
   }
@@ -176,7 +166,7 @@ void printLog2Tables() {
   printWords("tail", tail);
   std::vector<mpz_class> t2(257), d(257);
   for (unsigned k = 0; k <= 256; ++k) {
-    minusLog2SecondStep(x, k);
+    minusLog2Scaled(x, reciprocalSecondStep(k), -17);  // -log2(d_k)
     t2[k] = truncated(x, 127);
     d[k] = reciprocalSecondStep(k);
   }
