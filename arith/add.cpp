@@ -107,35 +107,43 @@ Extended subtractMagnitudes(bool sign, Normalised x, Normalised y, ExceptionFlag
   return Extended{significand, signExponent};
 }
 
-// The exponent field of a normal a whose sum with a normal b at most 63 places
+// The exponent field of a normal a whose sum with a normal b at most 62 places
 // below it stays normal, through the rounding too: 64..0x7FBD.
 bool inCommonRange(std::uint32_t signExponent) { return ((signExponent - 64) & 0x7FFFu) < 0x7F7Eu; }
 
-// a + b for two normal operands, |a| >= |b|, the exponent of b at most 63
+// a + b for two normal operands, |a| >= |b|, the exponent of b at most 62
 // places below that of a, the exponent field of a in the common range. Then the
-// result's exponent field lies in 2..0x7FFD.
+// result's exponent field lies in 2..0x7FFD. `mayCancel` is for exponents at
+// most one place apart, the only ones whose difference can cancel more than
+// one leading bit.
 //
 // a and b, aligned to it, lie one bit below the top of 128 bits:
 // |a| * 2^63 + |b| * 2^(63 - distance) is exact and cannot carry out, and a
 // difference is the sum with |b| negated (its complement plus one). The sum's
-// leading bit is bit 127 or 126, a difference's bit 126 or 125 unless the
-// operands lie at most one place apart, where it may lie lower: those take the
-// general normalisation.
+// leading bit is bit 127 or 126; a difference's is bit 126 or 125 when the
+// exponents lie two or more places apart (it exceeds |a| / 2), and may lie
+// lower when they lie closer: those take the general normalisation.
+template <bool mayCancel>
 [[gnu::always_inline]] inline Extended commonSum(Extended a, Extended b, ExceptionFlags& flags) {
   const std::uint32_t signExponentA = a.signExponent, signExponentB = b.signExponent;
+  // The exponent of a is at least that of b, so no borrow reaches the sign
+  // bit of their difference: it is the exclusive or of the signs.
+  const std::uint32_t difference = signExponentA - signExponentB;
   // All ones when the signs differ.
-  const auto opposite = static_cast<std::uint64_t>(
-      static_cast<std::int64_t>(std::uint64_t{signExponentA ^ signExponentB} << 48) >> 63);
-  // |b| * 2^(63 - distance), its two words shifted from the significand apart
-  // (distance and 63 - distance from the exponents, modulo 64), complemented
-  // when the signs differ. The one to add to the complement goes into the low
-  // word of |a| * 2^63, whose low 63 bits are zero.
+  const auto opposite =
+      static_cast<std::uint64_t>(static_cast<std::int64_t>(std::uint64_t{difference} << 48) >> 63);
+  // |b| * 2^(63 - distance): the significand shifted right by distance + 1
+  // (1..63, from the exponents modulo 64) is the high word, and shifted left by
+  // 63 - distance the low one; complemented when the signs differ. The one to
+  // add to the complement goes into the low word of |a| * 2^63, whose low 63
+  // bits are zero.
   const std::uint64_t significandA = a.significand, significandB = b.significand;
-  const std::uint64_t alignedHi = (significandB >> 1) >> ((signExponentA - signExponentB) & 63u);
-  const std::uint64_t alignedLo = significandB << ((signExponentB + 63 - signExponentA) & 63u);
+  const std::uint32_t shift = difference + 1;
+  const std::uint64_t alignedHi = significandB >> (shift & 63u);
+  const std::uint64_t alignedLo = significandB << ((0u - shift) & 63u);
   const UInt128 exact = wideSum(UInt128{significandA >> 1, (significandA << 63) - opposite},
                                 UInt128{alignedHi ^ opposite, alignedLo ^ opposite});
-  if ((exact.hi >> 61) == 0) [[unlikely]] {
+  if (mayCancel && (exact.hi >> 61) == 0) [[unlikely]] {
     return cancelledSum(a.sign(), static_cast<std::int32_t>(signExponentA & 0x7FFFu) + 1, exact, flags);
   }
   // The leading bit is bit 64 + top, top in 61..63. The leading 64 bits are
@@ -144,7 +152,7 @@ bool inCommonRange(std::uint32_t signExponent) { return ((signExponent - 64) & 0
   // lo / 2^(top + 1); rounded half up, that low part is the half of
   // low = floor(lo / 2^top) rounded up, low - floor(low / 2), added as two
   // terms so that the sum need not wait for the halving.
-  const int top = 63 ^ countLeadingZeros64(exact.hi);
+  const int top = leadingBitIndex64(exact.hi);
   const std::uint64_t low = exact.lo >> top;
   std::uint64_t significand = (std::rotr(std::rotr(exact.hi, 1), top) + low) - (low >> 1);
   const auto signExponent = static_cast<std::uint16_t>(signExponentA - 62 + static_cast<std::uint32_t>(top));
@@ -157,34 +165,40 @@ bool inCommonRange(std::uint32_t signExponent) { return ((signExponent - 64) & 0
   return Extended{significand, signExponent};
 }
 
-// add's operands outside its common case: the operands of the common case in
-// the other order (the exponent of b the larger by at most 63, or the two
-// exponents equal), everything else by the general path.
+// add's operands outside its common case: those whose exponents lie at most
+// one place apart, and those of the common case in the other order (the
+// exponent of b the larger by at most 62), by commonSum; everything else by the
+// general path.
 [[gnu::noinline]] Extended addOther(Extended a, Extended b, ExceptionFlags& flags) {
   if (((a.significand & b.significand) >> 63) != 0) {
     const std::uint32_t distance = (a.signExponent - b.signExponent) & 0x7FFFu;
-    if (distance == 0 && inCommonRange(a.signExponent)) {
-      return a.significand >= b.significand ? commonSum(a, b, flags) : commonSum(b, a, flags);
+    if (distance <= 1 && inCommonRange(a.signExponent)) {
+      return distance == 0 && a.significand < b.significand ? commonSum<true>(b, a, flags)
+                                                            : commonSum<true>(a, b, flags);
     }
-    if (distance >= 0x8000u - 63 && inCommonRange(b.signExponent)) return commonSum(b, a, flags);
+    if (distance >= 0x8000u - 62 && inCommonRange(b.signExponent)) {
+      return distance == 0x7FFFu ? commonSum<true>(b, a, flags) : commonSum<false>(b, a, flags);
+    }
   }
   return addAny(a, b, b.sign(), flags);
 }
 
 }  // namespace
 
-// The common case is a normal a and a normal b whose exponent lies 1 to 63
-// places below a's, a's exponent field in the common range: commonSum.
-// addOther takes the rest.
-Extended add(Extended a, Extended b, ExceptionFlags& flags) {
+// The common case is a normal a and a normal b whose exponent lies 2 to 62
+// places below a's, a's exponent field in the common range: commonSum, with no
+// cancellation to look for. addOther takes the rest. Its code up to the
+// common return is some 180 bytes: aligned, it takes three 64-byte fetch
+// blocks rather than four.
+[[gnu::aligned(64)]] Extended add(Extended a, Extended b, ExceptionFlags& flags) {
   // The exponent of a less that of b, modulo 2^15 (the sign bits drop out),
-  // less one: 0..62.
-  const std::uint32_t distanceBelow = (a.signExponent - b.signExponent - 1u) & 0x7FFFu;
-  if (((a.significand & b.significand) >> 63) == 0 || !inCommonRange(a.signExponent) || distanceBelow >= 63u)
+  // less two: 0..60.
+  const std::uint32_t distanceBelow = (a.signExponent - b.signExponent - 2u) & 0x7FFFu;
+  if (((a.significand & b.significand) >> 63) == 0 || !inCommonRange(a.signExponent) || distanceBelow >= 61u)
       [[unlikely]] {
     return addOther(a, b, flags);
   }
-  return commonSum(a, b, flags);
+  return commonSum<false>(a, b, flags);
 }
 
 // a - b is a + (-b), except that a NaN b is returned with its own sign.

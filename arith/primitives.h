@@ -45,6 +45,16 @@ constexpr int countLeadingZeros64(std::uint64_t a) {
 #endif
 }
 
+// The index of the leading one bit of a non-zero a: 63 less its leading zeros.
+inline int leadingBitIndex64(std::uint64_t a) {
+  QROOT_ASSERT(a != 0);
+#if defined(__GNUC__) || defined(__clang__)
+  return 63 ^ __builtin_clzll(a);
+#else
+  return 63 - countLeadingZeros64(a);
+#endif
+}
+
 // The full 128-bit product of two 64-bit words.
 constexpr UInt128 multiply64To128(std::uint64_t a, std::uint64_t b) {
 #ifdef QROOT_HAVE_INT128

@@ -24,6 +24,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -84,24 +85,26 @@ using Values = std::array<Extended, streams>;
 // x_j = a[j] at the start, then x_j = step(x_j, b[i]) for every i.
 template <Step step, std::size_t streams>
 Values<streams> runSoftware(const Operands& operands, arith::ExceptionFlags& flags) {
-  // Each x_j is carried as its two words: kept as an Extended, g++ updates it
-  // in memory by halves and stalls every load of it that follows.
-  std::array<std::uint64_t, streams> significand;
-  std::array<std::uint16_t, streams> signExponent;
-  for (std::size_t j = 0; j < streams; ++j) {
-    significand[j] = operands.a[j].significand;
-    signExponent[j] = operands.a[j].signExponent;
-  }
+  // Each x_j is held as the two words that carry it, copied whole: so the
+  // result goes from the registers it is returned in to those it is passed in
+  // as it is. Kept as an Extended, or as its two fields, g++ updates it in
+  // memory by halves, or merges the 16-bit field into a register, and the
+  // chain carries that cost as well.
+  std::array<std::array<std::uint64_t, 2>, streams> held;
+  static_assert(sizeof(Extended) == sizeof(held[0]));
+  for (std::size_t j = 0; j < streams; ++j) std::memcpy(held[j].data(), &operands.a[j], sizeof(Extended));
   for (std::size_t i = 0; i < operandCount; ++i) {
     const Extended b = operands.b[i];
     for (std::size_t j = 0; j < streams; ++j) {
-      const Extended x = step(Extended{significand[j], signExponent[j]}, b, flags);
-      significand[j] = x.significand;
-      signExponent[j] = x.signExponent;
+      Extended x;
+      std::memcpy(static_cast<void*>(&x), held[j].data(), sizeof x);
+      const Extended result = step(x, b, flags);
+      std::memcpy(held[j].data(), &result, sizeof result);
     }
   }
   Values<streams> x;
-  for (std::size_t j = 0; j < streams; ++j) x[j] = Extended{significand[j], signExponent[j]};
+  for (std::size_t j = 0; j < streams; ++j)
+    std::memcpy(static_cast<void*>(&x[j]), held[j].data(), sizeof(Extended));
   return x;
 }
 

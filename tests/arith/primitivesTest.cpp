@@ -134,6 +134,9 @@ TEST(Primitives, ShiftsJamTheLostBits) {
   EXPECT_EQ(countLeadingZeros64(0), 64);
   EXPECT_EQ(countLeadingZeros64(1), 63);
   EXPECT_EQ(countLeadingZeros64(0x8000000000000000), 0);
+  EXPECT_EQ(leadingBitIndex64(1), 0);
+  EXPECT_EQ(leadingBitIndex64(0x2000000000000001), 61);
+  EXPECT_EQ(leadingBitIndex64(0xFFFFFFFFFFFFFFFF), 63);
 }
 
 }  // namespace

@@ -118,8 +118,8 @@ TEST(X87CrossCheck, Subtract) { crossCheckBinary("subtract", subtract, x87::fsub
 TEST(X87CrossCheck, Multiply) { crossCheckBinary("multiply", multiply, x87::fmul, 3); }
 TEST(X87CrossCheck, Divide) { crossCheckBinary("divide", divide, x87::fdiv, 4); }
 
-// Sums at the edges of add's common path: exponents 0, 1, 62, 63, 64 and 65
-// places apart, the larger one at the ends of the range that path takes,
+// Sums at the edges of add's common paths: exponents 0, 1, 2, 62, 63, 64 and 65
+// places apart, the larger one at the ends of the range those paths take,
 // significands equal or a few units apart (cancellation, ties, carries), or
 // ending in zeros (exact sums and ties, whose low bits the path tests apart).
 TEST(X87CrossCheck, AddAndSubtractAtTheCommonPathsEdges) {
