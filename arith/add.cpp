@@ -36,6 +36,16 @@ Extended addMagnitudes(bool sign, Normalised x, Normalised y, ExceptionFlags& fl
   return roundPack(sign, exponent, sum, extra, flags);
 }
 
+// A non-negative 128-bit value times 2^(exponent - 16383 - 127), with the
+// given sign: normalised by its leading zeros and rounded; an exact zero is +0.
+[[gnu::noinline]] Extended normalisedAndRounded(bool sign, std::int32_t exponent, UInt128 value,
+                                                ExceptionFlags& flags) {
+  if (value.hi == 0 && value.lo == 0) return signedZero(false);
+  const int shift = value.hi != 0 ? countLeadingZeros64(value.hi) : 64 + countLeadingZeros64(value.lo);
+  const UInt128 normalised = shiftLeft128(value, shift);
+  return roundPack(sign, exponent - shift, normalised.hi, normalised.lo, flags);
+}
+
 // |x| - |y|, where x carries the sign `sign`.
 Extended subtractMagnitudes(bool sign, Normalised x, Normalised y, ExceptionFlags& flags) {
   if (x.exponent < y.exponent || (x.exponent == y.exponent && x.significand < y.significand)) {
@@ -46,11 +56,7 @@ Extended subtractMagnitudes(bool sign, Normalised x, Normalised y, ExceptionFlag
   }
   const UInt128 aligned =
       shiftRightJam128(UInt128{y.significand, 0}, static_cast<std::uint32_t>(x.exponent - y.exponent));
-  const UInt128 difference = subtract128(UInt128{x.significand, 0}, aligned);
-  const int shift =
-      difference.hi != 0 ? countLeadingZeros64(difference.hi) : 64 + countLeadingZeros64(difference.lo);
-  const UInt128 normalised = shiftLeft128(difference, shift);
-  return roundPack(sign, x.exponent - shift, normalised.hi, normalised.lo, flags);
+  return normalisedAndRounded(sign, x.exponent, subtract128(UInt128{x.significand, 0}, aligned), flags);
 }
 
 // a + b, with the sign of b taken as `signB`, for any operands.
@@ -78,18 +84,6 @@ Extended subtractMagnitudes(bool sign, Normalised x, Normalised y, ExceptionFlag
   }
   const Normalised x = normalise(a), y = normalise(b);
   return signA == signB ? addMagnitudes(signA, x, y, flags) : subtractMagnitudes(signA, x, y, flags);
-}
-
-// The sum of commonSum whose leading bit lies below bit 125 (only a
-// difference of operands at most one binary place apart cancels so far):
-// normalised by its leading zeros and rounded. `exponent` is the biased
-// exponent that the value would have with its leading bit at bit 127.
-[[gnu::noinline]] Extended cancelledSum(bool sign, std::int32_t exponent, UInt128 sum,
-                                        ExceptionFlags& flags) {
-  if (sum.hi == 0 && sum.lo == 0) return signedZero(false);
-  const int shift = sum.hi != 0 ? countLeadingZeros64(sum.hi) : 64 + countLeadingZeros64(sum.lo);
-  const UInt128 normalised = shiftLeft128(sum, shift);
-  return roundPack(sign, exponent - shift, normalised.hi, normalised.lo, flags);
 }
 
 // The end of commonSum where the sum may be exact or a tie, or its rounding
@@ -143,8 +137,11 @@ template <bool mayCancel>
   const std::uint64_t alignedLo = significandB << ((0u - shift) & 63u);
   const UInt128 exact = wideSum(UInt128{significandA >> 1, (significandA << 63) - opposite},
                                 UInt128{alignedHi ^ opposite, alignedLo ^ opposite});
+  // The sum of operands at most one place apart whose leading bit lies below
+  // bit 125, with the exponent it would have with its leading bit at bit 127.
   if (mayCancel && (exact.hi >> 61) == 0) [[unlikely]] {
-    return cancelledSum(a.sign(), static_cast<std::int32_t>(signExponentA & 0x7FFFu) + 1, exact, flags);
+    return normalisedAndRounded(a.sign(), static_cast<std::int32_t>(signExponentA & 0x7FFFu) + 1, exact,
+                                flags);
   }
   // The leading bit is bit 64 + top, top in 61..63. The leading 64 bits are
   // hi * 2^(63 - top), which is hi rotated right by top + 1 (what comes round
