@@ -1,8 +1,8 @@
 # The layers look only down: a source of one layer includes headers of its own
 # layer and of the layers below it, never of one above or beside it.
-#   base <- arith <- console <- runtime <- solver
-#                    console <- platform
-# runtime/main.cpp puts the program together and may include any layer.
+#   base <- arith <- console <- runtime <- solver <- program
+#                    console <- platform <------------ program
+# program/ is the top: it puts the program together and may include any layer.
 # Run as: cmake -DSOURCE=<project dir> -P layerCheck.cmake
 cmake_minimum_required(VERSION 3.25)
 set(below_base "")
@@ -11,14 +11,12 @@ set(below_console base arith)
 set(below_runtime base arith console)
 set(below_solver base arith console runtime)
 set(below_platform base arith console)
+set(below_program base arith console runtime solver platform)
 
 set(broken "")
-foreach(layer base arith console runtime solver platform)
+foreach(layer base arith console runtime solver platform program)
   file(GLOB sources ${SOURCE}/${layer}/*.h ${SOURCE}/${layer}/*.cpp)
   foreach(source ${sources})
-    if(source STREQUAL "${SOURCE}/runtime/main.cpp")
-      continue()
-    endif()
     file(STRINGS ${source} includes REGEX "^#include \"[a-z]+/")
     foreach(line ${includes})
       string(REGEX REPLACE "^#include \"([a-z]+)/.*" "\\1" included ${line})
