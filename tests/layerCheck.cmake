@@ -2,7 +2,9 @@
 # layer and of the layers below it, never of one above or beside it.
 #   base <- arith <- console <- runtime <- solver
 #                    console <- platform
-# runtime/main.cpp puts the program together and may include any layer.
+#                    console <- web (the WebAssembly build's platform)
+# runtime/main.cpp and web/main.cpp put the program together and may include
+# any layer.
 # Run as: cmake -DSOURCE=<project dir> -P layerCheck.cmake
 cmake_minimum_required(VERSION 3.25)
 set(below_base "")
@@ -11,12 +13,13 @@ set(below_console base arith)
 set(below_runtime base arith console)
 set(below_solver base arith console runtime)
 set(below_platform base arith console)
+set(below_web base arith console)
 
 set(broken "")
-foreach(layer base arith console runtime solver platform)
+foreach(layer base arith console runtime solver platform web)
   file(GLOB sources ${SOURCE}/${layer}/*.h ${SOURCE}/${layer}/*.cpp)
   foreach(source ${sources})
-    if(source STREQUAL "${SOURCE}/runtime/main.cpp")
+    if(source STREQUAL "${SOURCE}/runtime/main.cpp" OR source STREQUAL "${SOURCE}/web/main.cpp")
       continue()
     endif()
     file(STRINGS ${source} includes REGEX "^#include \"[a-z]+/")
