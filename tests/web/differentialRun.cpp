@@ -97,8 +97,12 @@ void runSet(arith::cases::OperandGenerator& random, Line& line) {
   const Single single{random.below(4) == 0 ? storeSingle(a, ignored).bits
                                            : static_cast<std::uint32_t>(random.bits())};
   const std::uint64_t binary64 = random.bits();
-  const auto scale = static_cast<std::int32_t>(random.below(4) == 0 ? random.bits() : random.below(70000)) -
-                     (random.below(4) == 0 ? 0 : 35000);
+  // Scales across the whole exponent range, or any int at all. (Each draw
+  // stands in a statement of its own, so that the order in which a compiler
+  // evaluates operands does not change the sets.)
+  const bool anyScale = random.below(4) == 0;
+  const std::int32_t scale = anyScale ? static_cast<std::int32_t>(random.bits())
+                                      : static_cast<std::int32_t>(random.below(70000)) - 35000;
 
   const auto result = [&line](auto operation) {
     ExceptionFlags flags = 0;
