@@ -151,7 +151,7 @@ template <bool mayCancel>
   // terms so that the sum need not wait for the halving.
   const int top = leadingBitIndex64(exact.hi);
   const std::uint64_t low = exact.lo >> top;
-  std::uint64_t significand = (std::rotr(std::rotr(exact.hi, 1), top) + low) - (low >> 1);
+  std::uint64_t significand = (rotateRight64(std::rotr(exact.hi, 1), top) + low) - (low >> 1);
   const auto signExponent = static_cast<std::uint16_t>(signExponentA - 62 + static_cast<std::uint32_t>(top));
   // The bits below the half-unit are the low `top` bits of lo: only when its
   // low 61 bits are zero can the sum be exact or a tie.

@@ -55,6 +55,15 @@ inline int leadingBitIndex64(std::uint64_t a) {
 #endif
 }
 
+// a rotated right by n places, 0 <= n < 64: the bits that leave at the bottom
+// come in at the top. (std::rotr takes its count as an int in one standard
+// library and as an unsigned int in another.)
+constexpr std::uint64_t rotateRight64(std::uint64_t a, int n) {
+  QROOT_ASSERT(n >= 0 && n < 64);
+  const auto places = static_cast<unsigned>(n);
+  return (a >> places) | (a << ((64u - places) & 63u));
+}
+
 // The full 128-bit product of two 64-bit words.
 constexpr UInt128 multiply64To128(std::uint64_t a, std::uint64_t b) {
 #ifdef QROOT_HAVE_INT128

@@ -12,6 +12,7 @@
 #include "arith/operands.h"
 #include "arith/operations.h"
 #include "arith/roundPack.h"
+#include "base/bitCast.h"
 
 namespace qroot::arith {
 namespace {
@@ -86,7 +87,7 @@ inline Extended rootOf(std::int32_t exponent, std::uint64_t significand, Excepti
   // bit 63 and the 52 below it, under the exponent field of [2, 4), one lower
   // for [1, 2). The bits cut off make q low by a relative 2^-52 at most.
   const std::uint64_t radicandBits = ((significand >> 11) + (std::uint64_t{0x3FF} << 52)) - (odd << 52);
-  const double q = std::bit_cast<double>(radicandBits);
+  const double q = qroot::bitCast<double>(radicandBits);
   // s = sqrt(q) in [1, 2] within a relative 2^-52 of sqrt(R) / 2^63: half of
   // the cut, and half an ulp of rounding (a little more on a unit that rounds
   // twice, through a wider format). The largest q, 4 - 2^-51, has its root
@@ -105,7 +106,7 @@ inline Extended rootOf(std::int32_t exponent, std::uint64_t significand, Excepti
   // true values lie below 2^64, are taken modulo 2^64 too). x lies within 2^13
   // units of r (a relative 2^-52 of r < 2^64 is 2^12; the rest covers a double
   // rounding).
-  const auto sBits = std::bit_cast<std::uint64_t>(s);
+  const auto sBits = qroot::bitCast<std::uint64_t>(s);
   const std::uint64_t start = sBits << 11;
   const std::uint64_t t = sBits - (std::uint64_t{0x3FE} << 52);
   // One Newton step, x + (R - x^2) / (2x). R has its low 63 bits zero, so

@@ -11,6 +11,7 @@
 #include <random>
 #include <vector>
 
+#include "base/bitCast.h"
 #include "console/formatSingle.h"
 
 namespace {
@@ -60,14 +61,14 @@ void formatSingle(benchmark::State& state) {
 void toCharsScientific6(benchmark::State& state) {
   formatAll(state, [](std::uint32_t bits, char* buffer) {
     const std::to_chars_result result =
-        std::to_chars(buffer, buffer + 32, std::bit_cast<float>(bits), std::chars_format::scientific, 6);
+        std::to_chars(buffer, buffer + 32, qroot::bitCast<float>(bits), std::chars_format::scientific, 6);
     return static_cast<std::size_t>(result.ptr - buffer);
   });
 }
 
 void snprintfE6(benchmark::State& state) {
   formatAll(state, [](std::uint32_t bits, char* buffer) {
-    const int length = std::snprintf(buffer, 32, "%.6E", static_cast<double>(std::bit_cast<float>(bits)));
+    const int length = std::snprintf(buffer, 32, "%.6E", static_cast<double>(qroot::bitCast<float>(bits)));
     return static_cast<std::size_t>(length);
   });
 }

@@ -2,7 +2,9 @@
 # layer and of the layers below it, never of one above or beside it.
 #   base <- arith <- console <- runtime <- solver <- program
 #                    console <- platform <------------ program
-# program/ is the top: it puts the program together and may include any layer.
+#                    console <- web <----------------- program
+# program/ is the top: it puts the program together (qroot's main, and the
+# WebAssembly build's) and may include any layer.
 # Run as: cmake -DSOURCE=<project dir> -P layerCheck.cmake
 cmake_minimum_required(VERSION 3.25)
 set(below_base "")
@@ -11,10 +13,11 @@ set(below_console base arith)
 set(below_runtime base arith console)
 set(below_solver base arith console runtime)
 set(below_platform base arith console)
-set(below_program base arith console runtime solver platform)
+set(below_web base arith console)
+set(below_program base arith console runtime solver platform web)
 
 set(broken "")
-foreach(layer base arith console runtime solver platform program)
+foreach(layer base arith console runtime solver platform web program)
   file(GLOB sources ${SOURCE}/${layer}/*.h ${SOURCE}/${layer}/*.cpp)
   foreach(source ${sources})
     file(STRINGS ${source} includes REGEX "^#include \"[a-z]+/")

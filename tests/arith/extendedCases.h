@@ -74,7 +74,11 @@ class OperandGenerator {
       case 0: s = ~std::uint64_t{0} << below(64); break;  // ones, then zeros
       case 1: s = ~std::uint64_t{0} >> below(64); break;  // zeros, then ones
       case 2: s = std::uint64_t{1} << below(64); break;   // a single bit
-      case 3: s = (~std::uint64_t{0} << below(64)) ^ (std::uint64_t{1} << below(64)); break;
+      case 3: {  // two draws, one after the other, whatever order a compiler gives operands
+        const std::uint64_t ones = ~std::uint64_t{0} << below(64);
+        s = ones ^ (std::uint64_t{1} << below(64));
+        break;
+      }
       default: s = bits(); break;
     }
     return s | Extended::integerBit;

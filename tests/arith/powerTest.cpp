@@ -9,6 +9,7 @@
 
 #include "arith/operations.h"
 #include "arith/power.h"
+#include "base/bitCast.h"
 #include "tests/reference/transcendentalReference.h"
 #include "tests/support/disagreements.h"
 #include "tests/support/hexText.h"
@@ -36,7 +37,7 @@ constexpr Extended quietNaN = make(false, 0x7FFF, 0xC000000000000001u),
 
 Extended fromFloat(float value) {
   ExceptionFlags flags = 0;
-  return loadSingle(Single{std::bit_cast<std::uint32_t>(value)}, flags);
+  return loadSingle(Single{qroot::bitCast<std::uint32_t>(value)}, flags);
 }
 
 using C = PowerCondition;

@@ -65,7 +65,13 @@ TEST(FaultInjection, StandardInputThatIsNoStreamEndsWithTheFittingReport) {
   const Case cases[] = {
       {StandardInput::Empty, "Input past end of file"},
       {StandardInput::DevNull, "Input past end of file"},
+#ifdef QROOT_CLOSED_INPUT_IS_EMPTY
+      // A program under node, which opens /dev/null on a closed descriptor 0
+      // before the program starts.
+      {StandardInput::Closed, "Input past end of file"},
+#else
       {StandardInput::Closed, "Device unavailable"},
+#endif
       {StandardInput::Directory, "Device I/O error"},
   };
   for (const Case& c : cases) {

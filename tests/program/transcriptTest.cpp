@@ -160,11 +160,21 @@ std::string visible(const std::string& bytes) {
   return out.str();
 }
 
-// The expected bytes under the fault delivery that the run uses, chosen as the
-// program chooses it: software with NO87 or where there is no x87 unit.
+// The fault delivery of the program under test: as this build's program
+// chooses it, software with NO87 or where there is no x87 unit, or software
+// always where QROOT_SOFTWARE_DELIVERY says that the program runs on a machine
+// without one (the WebAssembly build).
+bool softwareDelivery([[maybe_unused]] const TranscriptCase& c) {
+#ifdef QROOT_SOFTWARE_DELIVERY
+  return true;
+#else
+  return arith::chooseFaultDelivery(setsNo87(c)) == arith::FaultDelivery::Software;
+#endif
+}
+
+// The expected bytes under the fault delivery that the run uses.
 std::string expectedOutput(const TranscriptCase& c) {
-  if (c.softwareLocation.empty() || arith::chooseFaultDelivery(setsNo87(c)) == arith::FaultDelivery::Hardware)
-    return c.output;
+  if (c.softwareLocation.empty() || !softwareDelivery(c)) return c.output;
   std::string output = c.output;
   const std::size_t location = output.rfind(atAddress) + atAddress.size();
   return output.replace(location, c.softwareLocation.size(), c.softwareLocation);

@@ -7,6 +7,7 @@
 #include <bit>
 
 #include "arith/ArithmeticUnit.h"
+#include "base/bitCast.h"
 #include "console/LineEditor.h"
 #include "runtime/Program.h"
 #include "solver/statementOperations.h"
@@ -30,7 +31,7 @@ constexpr Extended six = X(0x4001, 0xC000000000000000), quietNaN = X(0x7FFF, 0xC
 
 Extended fromFloat(float value) {
   arith::ExceptionFlags flags = 0;
-  return arith::loadSingle(Single{std::bit_cast<std::uint32_t>(value)}, flags);
+  return arith::loadSingle(Single{qroot::bitCast<std::uint32_t>(value)}, flags);
 }
 
 // A running program on a console in memory, its unit set up for `delivery`.
