@@ -72,15 +72,12 @@
 #include "platform/TerminalDisplay.h"
 
 #include <errno.h>
-#include <iconv.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <string_view>
 
 #include "base/contract.h"
-#include "platform/Charset.h"
-#include "platform/cp866Glyphs.h"
 
 namespace qroot::platform {
 
@@ -94,52 +91,9 @@ constexpr int joinGap = 5;
 constexpr std::string_view cursorStyleQuestion = "\x1bP$q q\x1b\\";
 constexpr std::string_view decscusr = "\x1b[%p1%d q";
 
-std::string utf8(char32_t code) {
-  std::string out;
-  const auto put = [&](std::uint32_t byte) { out += static_cast<char>(static_cast<unsigned char>(byte)); };
-  const auto c = static_cast<std::uint32_t>(code);
-  if (c < 0x80) {
-    put(c);
-  } else if (c < 0x800) {
-    put(0xC0 | c >> 6);
-    put(0x80 | (c & 0x3F));
-  } else {
-    put(0xE0 | c >> 12);
-    put(0x80 | (c >> 6 & 0x3F));
-    put(0x80 | (c & 0x3F));
-  }
-  return out;
-}
-
-// The glyph in a charset that iconv knows; empty when it has none.
-std::string throughIconv(iconv_t convert, char32_t code) {
-  const auto c = static_cast<std::uint32_t>(code);
-  char in[4] = {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8 & 0xFF),
-                static_cast<char>(c >> 16 & 0xFF), static_cast<char>(c >> 24)};
-  char out[16];
-  char* inPointer = in;
-  char* outPointer = out;
-  std::size_t inLeft = sizeof in, outLeft = sizeof out;
-  iconv(convert, nullptr, nullptr, nullptr, nullptr);
-  if (iconv(convert, &inPointer, &inLeft, &outPointer, &outLeft) == static_cast<std::size_t>(-1)) return {};
-  // A charset with shift states may need its closing bytes.
-  if (iconv(convert, nullptr, nullptr, &outPointer, &outLeft) == static_cast<std::size_t>(-1)) return {};
-  return std::string(out, static_cast<std::size_t>(outPointer - out));
-}
-
-// Whether bytes may go to the terminal as a glyph: no C0 control or DEL, and,
-// outside UTF-8, no byte that an 8-bit terminal takes as a C1 control.
-bool showable(const std::string& bytes, bool utf8Charset) {
-  if (bytes.empty()) return false;
-  return std::none_of(bytes.begin(), bytes.end(), [&](char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte < 0x20 || byte == 0x7F || (!utf8Charset && byte >= 0x80 && byte < 0xA0);
-  });
-}
-
 }  // namespace
 
-TerminalDisplay::TerminalDisplay(int descriptor, int rows, int columns, const std::string& charset,
+TerminalDisplay::TerminalDisplay(int descriptor, int rows, int columns, const TerminalCharset& charset,
                                  const Terminfo& terminal)
     : descriptor_(descriptor),
       rows_(std::max(rows, 2)),  // the screen model's own bounds
@@ -149,33 +103,10 @@ TerminalDisplay::TerminalDisplay(int descriptor, int rows, int columns, const st
       windowRows_(rows_),
       windowColumns_(columns_),
       terminal_(terminal),
+      charset_(charset),
       shown_(static_cast<std::size_t>(rows_ * columns_)) {
-  const bool utf8Charset = isUtf8Charset(charset);
-  // ASCII's glyphs are those of the charset iconv lacks, below.
-  iconv_t convert = utf8Charset || isAsciiCharset(charset) ? reinterpret_cast<iconv_t>(-1)
-                                                           : iconv_open(charset.c_str(), "UTF-32LE");
-  for (unsigned byte = 0; byte < 256; ++byte) {
-    const char32_t glyph = cp866Glyphs[byte];
-    std::string bytes;
-    if (utf8Charset) {
-      bytes = utf8(glyph);
-    } else if (convert != reinterpret_cast<iconv_t>(-1)) {
-      bytes = throughIconv(convert, glyph);
-    } else if (glyph < 0x7F) {
-      bytes = std::string(1, static_cast<char>(glyph));  // a charset iconv lacks: ASCII at least
-    }
-    if (!showable(bytes, utf8Charset) || (utf8Charset && glyph >= 0x80 && glyph < 0xA0)) {
-      bytes.assign(1, glyph == 0xA0 ? ' ' : '?');  // the stand-in (a blank for the no-break space)
-    }
-    glyphs_[byte] = bytes;
-    // In UTF-8 only ASCII is surely one cell wide (many glyphs are of ambiguous
-    // width); in other charsets every one-byte character is.
-    narrow_[byte] = bytes.size() == 1 && (!utf8Charset || static_cast<unsigned char>(bytes[0]) < 0x7F);
-  }
-  if (convert != reinterpret_cast<iconv_t>(-1)) iconv_close(convert);
-
   using enum Capability;
-  if (!terminal_.has(cup)) plain_.emplace(terminal_, columns_, glyphs_);
+  if (!terminal_.has(cup)) plain_.emplace(terminal_, columns_, charset_.glyphs());
   switchesAutowrap_ = terminal_.has(rmam) && terminal_.has(smam);
   wrapsAtLastColumn_ = terminal_.automaticMargins() && !switchesAutowrap_;
   usesScrollRegion_ =
@@ -383,9 +314,9 @@ void TerminalDisplay::drawRow(const console::ScreenModel& screen, int row) {
 }
 
 void TerminalDisplay::drawGlyph(int row, int column, std::uint8_t character) {
-  out_ += glyphs_[character];
+  out_ += charset_.glyphBytes(character);
   drew();
-  if (!narrow_[character]) {
+  if (!charset_.narrow(character)) {
     terminalCursor_.reset();  // placed anew before the next cell, on the same row
     rowOfUnknownColumn_ = row;
     rowAfterLastColumn_ = 0;
@@ -425,7 +356,7 @@ void TerminalDisplay::moveTo(int row, int column) {
     } else if (at.row == row && column > at.column && column - at.column <= 3 && !everythingUnknown_ &&
                narrowRun(row, at.column, column)) {
       // A step or three to the right: the glyphs that stand there cost less than an address.
-      for (int c = at.column; c < column; ++c) move += glyphs_[shownCell(row, c).character];
+      for (int c = at.column; c < column; ++c) move += charset_.glyphBytes(shownCell(row, c).character);
     } else if (at.row == row && terminal_.has(hpa)) {
       move = terminal_.columnAddress(column);
     }
@@ -441,7 +372,7 @@ void TerminalDisplay::moveTo(int row, int column) {
 
 bool TerminalDisplay::narrowRun(int row, int from, int to) const {
   for (int column = from; column < to; ++column) {
-    if (!narrow_[shownCell(row, column).character]) return false;
+    if (!charset_.narrow(shownCell(row, column).character)) return false;
   }
   return true;
 }

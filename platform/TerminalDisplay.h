@@ -4,7 +4,6 @@
 // the plain presentation (PlainDisplay.h) instead. The capabilities it uses
 // are listed at the top of TerminalDisplay.cpp.
 #pragma once
-#include <array>
 #include <chrono>
 #include <optional>
 #include <string>
@@ -12,6 +11,7 @@
 
 #include "console/ScreenModel.h"
 #include "platform/PlainDisplay.h"
+#include "platform/TerminalCharset.h"
 #include "platform/Terminfo.h"
 
 namespace qroot::platform {
@@ -20,8 +20,8 @@ class TerminalDisplay {
  public:
   // Shows a screen of `rows` by `columns` on the terminal written through
   // `descriptor`, which `terminal` describes and whose characters are in
-  // `charset` (as nl_langinfo(CODESET) names it). Writes nothing yet.
-  TerminalDisplay(int descriptor, int rows, int columns, const std::string& charset,
+  // `charset`, which outlives this. Writes nothing yet.
+  TerminalDisplay(int descriptor, int rows, int columns, const TerminalCharset& charset,
                   const Terminfo& terminal);
 
   // Brings the terminal up to the model: on the first frame the terminal's
@@ -80,9 +80,6 @@ class TerminalDisplay {
   // its cursor); otherwise it gets the plain presentation.
   bool addressesCells() const { return !plain_; }
 
-  // The bytes that show a cell byte (its glyph in the charset, or a stand-in).
-  const std::string& glyphBytes(std::uint8_t character) const { return glyphs_[character]; }
-
  private:
   bool openingClear();
   void makeFullRestore();
@@ -116,10 +113,7 @@ class TerminalDisplay {
   int windowRows_;
   int windowColumns_;
   Terminfo terminal_;
-  std::array<std::string, 256> glyphs_;
-  // Whether a byte's glyph surely takes one cell: the cursor's column after it
-  // is known, so the next cell needs no position of its own.
-  std::array<bool, 256> narrow_{};
+  const TerminalCharset& charset_;
   std::optional<PlainDisplay> plain_;
 
   // What the entry allows, decided once.

@@ -105,7 +105,8 @@ class DisplayOnEmulator : public ::testing::Test {
       : kind_(kind),
         pipe_(makePipe()),
         terminfo_(terminfoFor(kind)),
-        display(pipe_[1], rows, columns, charset, terminfo_),
+        charset_(charset),
+        display(pipe_[1], rows, columns, charset_, terminfo_),
         emulator(rows, columns, charset == "UTF-8") {}
   ~DisplayOnEmulator() override {
     ::close(pipe_[0]);
@@ -219,6 +220,7 @@ class DisplayOnEmulator : public ::testing::Test {
   TerminalKind kind_;
   std::vector<int> pipe_;
   Terminfo terminfo_;
+  TerminalCharset charset_;
   bool drawsNonAsciiWide = false;
   ScreenModel model{rows, columns};
   TerminalDisplay display;
@@ -404,7 +406,7 @@ TEST_P(OnEveryTerminal, TheOpeningClearIsTheTerminalsOwn) {
   }
   // The next frames draw only what changed.
   write("1");
-  EXPECT_EQ(frame(), display.glyphBytes('1'));
+  EXPECT_EQ(frame(), charset_.glyphBytes('1'));
 }
 
 TEST_P(OnEveryTerminal, ACharacterTypedAtTheEndOfTheLineCostsOneByte) {
@@ -652,7 +654,7 @@ TEST_F(Ascii, TheGlyphsAreIconvsAscii) {
     const std::string expected = converted && c >= 0x20 && c != 0x7F ? std::string(1, out[0])
                                  : glyph == 0xA0                     ? " "
                                                                      : "?";
-    EXPECT_EQ(display.glyphBytes(static_cast<std::uint8_t>(byte)), expected) << "byte " << byte;
+    EXPECT_EQ(charset_.glyphBytes(static_cast<std::uint8_t>(byte)), expected) << "byte " << byte;
   }
   iconv_close(convert);
 }
@@ -672,9 +674,9 @@ TEST_F(Koi8r, TheNoRootMessageShowsInTheCharsetsLettersAndStandInsForTheRest) {
                        "\x20\xCE\xD5\xCC\xD1"),
             std::string::npos)
       << hex(bytes);
-  EXPECT_EQ(display.glyphBytes(0xFF), " ");  // the no-break space, a C1 byte in KOI8-R
-  EXPECT_EQ(display.glyphBytes(0xC5), "?");  // a box cross, which KOI8-R has only among its C1 bytes
-  EXPECT_EQ(display.glyphBytes(0x01), "?");  // a picture it lacks
+  EXPECT_EQ(charset_.glyphBytes(0xFF), " ");  // the no-break space, a C1 byte in KOI8-R
+  EXPECT_EQ(charset_.glyphBytes(0xC5), "?");  // a box cross, which KOI8-R has only among its C1 bytes
+  EXPECT_EQ(charset_.glyphBytes(0x01), "?");  // a picture it lacks
 }
 
 // The plain presentation, read by the emulator as a teletype would show it.
@@ -712,7 +714,7 @@ TEST_P(PlainPresentation, TheWorkedDialoguesAreLinesWithTheirTextsAndNumbers) {
       write(line);
       model.newLine();
       for (const char c : line.substr(0, line.find_last_not_of(' ') + 1))
-        expected += display.glyphBytes(static_cast<std::uint8_t>(c));
+        expected += charset_.glyphBytes(static_cast<std::uint8_t>(c));
       expected += "\r\n";
     }
     frame();

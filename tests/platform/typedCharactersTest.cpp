@@ -11,7 +11,8 @@ namespace qroot::platform {
 namespace {
 
 std::vector<int> convert(const std::string& charset, const std::string& bytes) {
-  TypedCharacters characters(charset);
+  const TerminalCharset terminal(charset);
+  TypedCharacters characters(terminal);
   std::vector<int> out;
   for (const char b : bytes) {
     if (const auto c = characters.feed(static_cast<std::uint8_t>(b))) out.push_back(*c);
