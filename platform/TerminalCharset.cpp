@@ -1,6 +1,8 @@
 // UTF-8 is encoded and decoded here, ASCII has nothing above it, and every
 // other charset goes through iconv: from UTF-32 once, for the glyphs, and to
-// UTF-32 for every typed character.
+// UTF-32 for the bytes above ASCII, once each to tell the controls and then
+// for every typed character. Which bytes are controls is read from the
+// charset itself: a byte that spells a C1 code point on its own is one.
 #include "platform/TerminalCharset.h"
 
 #include <algorithm>
@@ -108,7 +110,8 @@ TerminalCharset::TerminalCharset(const std::string& name)
     if (byte < 0x20 || byte == 0x7F) {
       control_[byte] = true;
     } else if (byte >= 0x80) {
-      control_[byte] = kind_ != Kind::Utf8 && isC1(byte);
+      const Spelled alone = spell(std::string_view(reinterpret_cast<const char*>(&byte), 1));
+      control_[byte] = alone.spelling == Spelling::Character && isC1(alone.code);
     }
   }
   makeGlyphs(fromUnicode);

@@ -29,8 +29,10 @@ class TerminalCharset {
   // the cursor's column after it is known.
   bool narrow(std::uint8_t cell) const { return narrow_[cell]; }
 
-  // Whether the terminal takes a byte as a control: C0 and DEL always, and
-  // outside UTF-8 the C1 range, 0x80 to 0x9F.
+  // Whether the terminal takes a byte as a control: C0 and DEL always, and a
+  // byte above ASCII that the charset has as a C1 control (0x80 to 0x9F in
+  // ISO 8859; in code page 866, KOI8 and CP1251 they are letters, signs and
+  // box drawing).
   bool isControl(std::uint8_t byte) const { return control_[byte]; }
 
   // What the bytes of a typed character spell, `bytes` being all of them so

@@ -67,8 +67,10 @@
 //           is the terminal's, not ours, and the end sends Se.
 //
 // Padding delays in the entry are not sent (Terminfo.h). Besides these only
-// the cells' glyphs are sent: no cell byte reaches the terminal as a control,
-// and in 8-bit charsets no byte 0x80 to 0x9F is sent.
+// the cells' glyphs are sent, in the terminal's charset (TerminalCharset.h):
+// no cell byte reaches the terminal as a control, C0 or DEL, nor as a byte
+// that the charset holds as a C1 control (0x80 to 0x9F in ISO 8859; code
+// page 866, KOI8 and CP1251 have characters there, which are sent).
 #include "platform/TerminalDisplay.h"
 
 #include <errno.h>
