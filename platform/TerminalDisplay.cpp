@@ -77,6 +77,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <span>
 #include <string_view>
 
 #include "base/contract.h"
@@ -106,11 +107,12 @@ TerminalDisplay::TerminalDisplay(int descriptor, int rows, int columns, const Te
       windowColumns_(columns_),
       terminal_(terminal),
       charset_(charset),
-      shown_(static_cast<std::size_t>(rows_ * columns_)) {
+      switchesAutowrap_(terminal_.has(Capability::rmam) && terminal_.has(Capability::smam)),
+      wrapsAtLastColumn_(terminal_.automaticMargins() && !switchesAutowrap_),
+      shown_(static_cast<std::size_t>(rows_ * columns_)),
+      cursor_(terminal_, charset_, wrapsAtLastColumn_, terminalColumns_) {
   using enum Capability;
   if (!terminal_.has(cup)) plain_.emplace(terminal_, columns_, charset_.glyphs());
-  switchesAutowrap_ = terminal_.has(rmam) && terminal_.has(smam);
-  wrapsAtLastColumn_ = terminal_.automaticMargins() && !switchesAutowrap_;
   usesScrollRegion_ =
       terminal_.has(csr) && terminal_.has(ind) && !(wrapsAtLastColumn_ && !terminal_.newlineGlitch());
   controlsVisibility_ = terminal_.has(civis) && terminal_.has(cnorm);
@@ -149,6 +151,7 @@ void TerminalDisplay::resize(int rows, int columns) {
   if (plain_) return;
   terminalRows_ = std::max(rows, 1);
   terminalColumns_ = std::max(columns, 1);
+  cursor_.resize(terminalColumns_);
   windowRows_ = std::min(rows_, terminalRows_);
   windowColumns_ = std::min(columns_, terminalColumns_);
   // What the terminal made of its rows is unknown: cleared, and drawn anew.
@@ -165,8 +168,7 @@ void TerminalDisplay::placeWindow(int cursorRow) {
   windowTop_ = top;
   // Every row of the terminal now shows another row of the screen.
   everythingUnknown_ = true;
-  terminalCursor_.reset();
-  rowOfUnknownColumn_ = rowAfterLastColumn_ = 0;
+  cursor_.forget();
 }
 
 void TerminalDisplay::show(console::ScreenModel& screen) {
@@ -226,7 +228,7 @@ bool TerminalDisplay::openingClear() {
     out_ += terminal_[ed];
   }
   drew();
-  terminalCursor_ = console::ConsoleCursor{windowTop_, 1};
+  cursor_.placed(1, 1);
   std::fill(shown_.begin(), shown_.end(), console::Cell{' ', 7});
   everythingUnknown_ = false;
   return true;
@@ -248,8 +250,7 @@ void TerminalDisplay::scrollViewport(int lines) {
   if (!scrollRegionSet_) {
     out_ += terminal_.scrollRegion(1, bottom);
     scrollRegionSet_ = true;
-    terminalCursor_.reset();  // csr moves the cursor
-    rowOfUnknownColumn_ = rowAfterLastColumn_ = 0;
+    cursor_.forget();  // csr moves the cursor
     moved();
   }
   defaultColours();  // the rows scrolled in take the current colours
@@ -318,65 +319,16 @@ void TerminalDisplay::drawRow(const console::ScreenModel& screen, int row) {
 void TerminalDisplay::drawGlyph(int row, int column, std::uint8_t character) {
   out_ += charset_.glyphBytes(character);
   drew();
-  if (!charset_.narrow(character)) {
-    terminalCursor_.reset();  // placed anew before the next cell, on the same row
-    rowOfUnknownColumn_ = row;
-    rowAfterLastColumn_ = 0;
-  } else if (column < terminalColumns_) {
-    terminalCursor_ = console::ConsoleCursor{row, column + 1};
-  } else if (wrapsAtLastColumn_) {
-    terminalCursor_.reset();  // wrapped, or waiting to wrap with the next character
-    rowOfUnknownColumn_ = 0;
-    rowAfterLastColumn_ = row;
-  } else {
-    terminalCursor_ = console::ConsoleCursor{row, terminalColumns_};
-  }
+  cursor_.wrote(row - windowTop_ + 1, column, character);
 }
 
 void TerminalDisplay::moveTo(int row, int column) {
-  using enum Capability;
-  if (terminalCursor_ && terminalCursor_->row == row && terminalCursor_->column == column) return;
-  // A move along the drawing goes where writing text takes a cursor: to the
-  // next row's start (a line end, the wrap), a few cells to the right, or to
-  // the column after a glyph of unsure width. Any other move jumps.
-  const bool nextRowStart =
-      column == 1 && (terminalCursor_ ? terminalCursor_->row + 1 == row
-                                      : rowAfterLastColumn_ != 0 && rowAfterLastColumn_ + 1 == row);
-  const bool alongTheDrawing =
-      nextRowStart || (terminalCursor_ ? terminalCursor_->row == row && column > terminalCursor_->column &&
-                                             column - terminalCursor_->column <= 3
-                                       : rowOfUnknownColumn_ == row);
-  std::string move;
-  if (terminalCursor_) {
-    const console::ConsoleCursor at = *terminalCursor_;
-    // cud1 is not sent from a bottom row, where it may scroll.
-    const int lowestStart = (scrollRegionSet_ ? rows_ - 1 : windowTop_ + terminalRows_ - 1) - 1;
-    if (column == 1 && at.row == row && terminal_.has(cr)) {
-      move = terminal_[cr];
-    } else if (nextRowStart && at.row <= lowestStart && terminal_.has(cr) && terminal_.has(cud1)) {
-      move = terminal_[cr] + terminal_[cud1];
-    } else if (at.row == row && column > at.column && column - at.column <= 3 && !everythingUnknown_ &&
-               narrowRun(row, at.column, column)) {
-      // A step or three to the right: the glyphs that stand there cost less than an address.
-      for (int c = at.column; c < column; ++c) move += charset_.glyphBytes(shownCell(row, c).character);
-    } else if (at.row == row && terminal_.has(hpa)) {
-      move = terminal_.columnAddress(column);
-    }
-  } else if (rowOfUnknownColumn_ == row && !wrapsAtLastColumn_ && terminal_.has(hpa)) {
-    move = terminal_.columnAddress(column);
-  }
-  if (move.empty()) move = terminal_.cursorAddress(row - windowTop_ + 1, column);
-  out_ += move;
-  if (!alongTheDrawing) moved();
-  terminalCursor_ = console::ConsoleCursor{row, column};
-  rowOfUnknownColumn_ = rowAfterLastColumn_ = 0;
-}
-
-bool TerminalDisplay::narrowRun(int row, int from, int to) const {
-  for (int column = from; column < to; ++column) {
-    if (!charset_.narrow(shownCell(row, column).character)) return false;
-  }
-  return true;
+  // A line feed scrolls from the scroll region's bottom row, else from the terminal's last.
+  const int bottomRow = scrollRegionSet_ ? rows_ - 1 : terminalRows_;
+  const std::span<const console::Cell> shownRow =
+      everythingUnknown_ ? std::span<const console::Cell>()
+                         : std::span(&shownCell(row, 1), static_cast<std::size_t>(windowColumns_));
+  if (cursor_.moveTo(row - windowTop_ + 1, column, bottomRow, shownRow, out_)) moved();
 }
 
 void TerminalDisplay::moved() { movedInFrame_ = true; }
@@ -439,8 +391,7 @@ void TerminalDisplay::ringBell(console::ScreenModel& screen) {
 
 void TerminalDisplay::forgetEverything() {
   if (plain_) plain_->forgetEverything();
-  terminalCursor_.reset();
-  rowOfUnknownColumn_ = rowAfterLastColumn_ = 0;
+  cursor_.forget();
   defaultColours_ = false;
   everythingUnknown_ = true;
   autowrapOff_ = false;
@@ -458,12 +409,11 @@ void TerminalDisplay::restore() {
   using enum Capability;
   if (scrollRegionSet_) {
     // The reset homes the cursor: it goes back where it stood.
-    const std::optional<console::ConsoleCursor> at = terminalCursor_;
+    const std::optional<console::ConsoleCursor> at = cursor_.position();
     out_ += terminal_.scrollRegion(1, terminalRows_);
     scrollRegionSet_ = false;
-    terminalCursor_.reset();
-    rowOfUnknownColumn_ = rowAfterLastColumn_ = 0;
-    if (at) moveTo(at->row, at->column);
+    cursor_.forget();
+    if (at) cursor_.moveTo(at->row, at->column, terminalRows_, {}, out_);
   }
   if (cursorShape_ != 0) {
     out_ += styleAsFound();

@@ -1,6 +1,8 @@
 // The display: shows the screen model on a terminal, drawing only what changed,
 // with the sequences of the terminal's own terminfo entry, and puts the
-// terminal back at the end. A terminal that cannot address its cursor gets
+// terminal back at the end. Its glyphs come from the terminal's charset
+// (TerminalCharset.h), its cursor moves from what it knows of the terminal's
+// cursor (TerminalCursor.h). A terminal that cannot address its cursor gets
 // the plain presentation (PlainDisplay.h) instead. The capabilities it uses
 // are listed at the top of TerminalDisplay.cpp.
 #pragma once
@@ -12,6 +14,7 @@
 #include "console/ScreenModel.h"
 #include "platform/PlainDisplay.h"
 #include "platform/TerminalCharset.h"
+#include "platform/TerminalCursor.h"
 #include "platform/Terminfo.h"
 
 namespace qroot::platform {
@@ -92,12 +95,12 @@ class TerminalDisplay {
   void drawRow(const console::ScreenModel& screen, int row);
   void drawGlyph(int row, int column, std::uint8_t character);
   void scrollViewport(int lines);
+  // The terminal's cursor to the cell that shows the screen's `row`, `column`.
   void moveTo(int row, int column);
   const console::Cell& shownCell(int row, int column) const {
     return shown_[static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(columns_) +
                   static_cast<std::size_t>(column - 1)];
   }
-  bool narrowRun(int row, int from, int to) const;
   void moved();
   void drew();
   void defaultColours();
@@ -130,9 +133,7 @@ class TerminalDisplay {
   std::vector<console::Cell> shown_;
   bool everythingUnknown_ = true;
   bool opened_ = false;  // the opening clear is done
-  std::optional<console::ConsoleCursor> terminalCursor_;
-  int rowOfUnknownColumn_ = 0;  // the cursor's row when only its column is unknown
-  int rowAfterLastColumn_ = 0;  // the row whose last column was drawn, the cursor unknown since
+  TerminalCursor cursor_;
   bool defaultColours_ = false;
   bool autowrapOff_ = false;
   bool scrollRegionSet_ = false;
