@@ -161,12 +161,18 @@ void TerminalDisplay::resize(int rows, int columns) {
   makeFullRestore();
 }
 
-void TerminalDisplay::placeWindow(int cursorRow) {
-  const int top =
-      windowRows_ == rows_ ? 1 : std::clamp(cursorRow - windowRows_ + 1, 1, rows_ - windowRows_ + 1);
-  if (top == windowTop_) return;
+void TerminalDisplay::placeWindow(console::ConsoleCursor cursor) {
+  // The rows end at the cursor's row, and the columns at its column, where
+  // they do not fit from the first.
+  const auto first = [](int at, int window, int screen) {
+    return window == screen ? 1 : std::clamp(at - window + 1, 1, screen - window + 1);
+  };
+  const int top = first(cursor.row, windowRows_, rows_);
+  const int left = first(cursor.column, windowColumns_, columns_);
+  if (top == windowTop_ && left == windowLeft_) return;
   windowTop_ = top;
-  // Every row of the terminal now shows another row of the screen.
+  windowLeft_ = left;
+  // Every cell of the terminal now shows another cell of the screen.
   everythingUnknown_ = true;
   cursor_.forget();
 }
@@ -184,7 +190,9 @@ void TerminalDisplay::show(console::ScreenModel& screen) {
     out_ += terminal_[Capability::rmam];
     autowrapOff_ = true;
   }
-  placeWindow(screen.cursor().row);
+  // The cursor's cell: in the pending wrap, the last column.
+  const console::ConsoleCursor cursor{screen.cursor().row, std::min(screen.cursor().column, columns_)};
+  placeWindow(cursor);
   const int scrolls = screen.scrollsPending();
   // Right after the clear, every cell is compared with the blank screen.
   const bool cleared = !opened_ && openingClear();
@@ -204,7 +212,7 @@ void TerminalDisplay::show(console::ScreenModel& screen) {
     }
   }
   everythingUnknown_ = false;
-  moveTo(screen.cursor().row, std::min(screen.cursor().column, windowColumns_));
+  moveTo(cursor.row, cursor.column);
   screen.markShown();
   hideAroundDrawing(frameStart);
   if (questionDue_) {
@@ -224,7 +232,7 @@ bool TerminalDisplay::openingClear() {
     out_ += terminal_[clear];
     moved();
   } else {
-    moveTo(windowTop_, 1);
+    moveTo(windowTop_, windowLeft_);
     out_ += terminal_[ed];
   }
   drew();
@@ -269,14 +277,14 @@ void TerminalDisplay::drawRow(const console::ScreenModel& screen, int row) {
   };
   // A row the terminal already shows costs one pass over its cells (the
   // opening frame compares every row with the cleared screen).
-  const int lastColumn = windowColumns_;
-  int firstDifference = 1;
+  const int lastColumn = windowLeft_ + windowColumns_ - 1;
+  int firstDifference = windowLeft_;
   while (firstDifference <= lastColumn && !differs(firstDifference)) ++firstDifference;
   if (firstDifference > lastColumn) return;
   // Trailing blanks are erased rather than written, where the entry can.
   const bool canErase = terminal_.has(Capability::el);
   int blanksFrom = lastColumn + 1;
-  while (canErase && blanksFrom > 1 && screen.cell(row, blanksFrom - 1) == console::Cell{' ', 7})
+  while (canErase && blanksFrom > windowLeft_ && screen.cell(row, blanksFrom - 1) == console::Cell{' ', 7})
     --blanksFrom;
   bool eraseTail = false;
   for (int column = std::max(blanksFrom, firstDifference); column <= lastColumn && !eraseTail; ++column)
@@ -285,8 +293,8 @@ void TerminalDisplay::drawRow(const console::ScreenModel& screen, int row) {
   // A cell that would wrap at once and scroll the whole screen: the last of
   // the terminal's last row (row R's, which only ever holds a blank, where the
   // screen fills the terminal).
-  if (row - windowTop_ + 1 == terminalRows_ && drawTo == terminalColumns_ && wrapsAtLastColumn_ &&
-      !terminal_.newlineGlitch())
+  if (row - windowTop_ + 1 == terminalRows_ && drawTo - windowLeft_ + 1 == terminalColumns_ &&
+      wrapsAtLastColumn_ && !terminal_.newlineGlitch())
     --drawTo;
 
   int column = firstDifference;
@@ -319,7 +327,7 @@ void TerminalDisplay::drawRow(const console::ScreenModel& screen, int row) {
 void TerminalDisplay::drawGlyph(int row, int column, std::uint8_t character) {
   out_ += charset_.glyphBytes(character);
   drew();
-  cursor_.wrote(row - windowTop_ + 1, column, character);
+  cursor_.wrote(row - windowTop_ + 1, column - windowLeft_ + 1, character);
 }
 
 void TerminalDisplay::moveTo(int row, int column) {
@@ -327,8 +335,8 @@ void TerminalDisplay::moveTo(int row, int column) {
   const int bottomRow = scrollRegionSet_ ? rows_ - 1 : terminalRows_;
   const std::span<const console::Cell> shownRow =
       everythingUnknown_ ? std::span<const console::Cell>()
-                         : std::span(&shownCell(row, 1), static_cast<std::size_t>(windowColumns_));
-  if (cursor_.moveTo(row - windowTop_ + 1, column, bottomRow, shownRow, out_)) moved();
+                         : std::span(&shownCell(row, windowLeft_), static_cast<std::size_t>(windowColumns_));
+  if (cursor_.moveTo(row - windowTop_ + 1, column - windowLeft_ + 1, bottomRow, shownRow, out_)) moved();
 }
 
 void TerminalDisplay::moved() { movedInFrame_ = true; }

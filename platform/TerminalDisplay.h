@@ -51,9 +51,10 @@ class TerminalDisplay {
   void forgetEverything();
   // The terminal now has `rows` by `columns`: the next show clears it and
   // draws the screen anew. Where the terminal is smaller than the screen it
-  // shows a window of it: the rows that end at the cursor's row (all of them
-  // from row 1 when they fit), the columns from 1, and nothing that would
-  // wrap or overprint. fullRestore follows the new size.
+  // shows a window of it that holds the cursor's cell: the rows that end at
+  // the cursor's row and the columns that end at its column (each from the
+  // first where they fit), and nothing that would wrap or overprint.
+  // fullRestore follows the new size.
   void resize(int rows, int columns);
 
   // The question for the cursor style that the terminal shows (DECRQSS for
@@ -88,9 +89,9 @@ class TerminalDisplay {
   void makeFullRestore();
   // The bytes that put the cursor's style back as it was found.
   std::string styleAsFound() const;
-  // The window of the screen that the terminal shows: its first row and its
-  // rows and columns, for a cursor on `cursorRow`.
-  void placeWindow(int cursorRow);
+  // The window of the screen that the terminal shows, placed so that it holds
+  // the cursor's cell.
+  void placeWindow(console::ConsoleCursor cursor);
   bool windowed() const { return windowRows_ < rows_ || windowColumns_ < columns_; }
   void drawRow(const console::ScreenModel& screen, int row);
   void drawGlyph(int row, int column, std::uint8_t character);
@@ -112,7 +113,8 @@ class TerminalDisplay {
   int columns_;
   int terminalRows_;  // the terminal's, which may differ after a resize
   int terminalColumns_;
-  int windowTop_ = 1;  // the screen's row on the terminal's first row
+  int windowTop_ = 1;   // the screen's row on the terminal's first row
+  int windowLeft_ = 1;  // the screen's column on the terminal's first column
   int windowRows_;
   int windowColumns_;
   Terminfo terminal_;

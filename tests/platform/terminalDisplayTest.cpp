@@ -517,6 +517,72 @@ TEST_P(OnEveryTerminal, TheCursorStyleIsAskedForAndPutBackAsTheTerminalShowedIt)
   }
 }
 
+// A terminal smaller than the screen shows the window of it that holds the
+// cursor's cell in both directions: the rows up to the cursor's row and the
+// columns up to the cursor's column, each from the first where they fit.
+// Every cell of the terminal is the screen's cell that it stands for, and the
+// cursor mark is on the edit place, also while an echo moves the window.
+TEST_P(OnEveryTerminal, ASmallerTerminalShowsTheWindowThatHoldsTheCursorsCell) {
+  constexpr int windowRows = 6, windowColumns = 20;
+  // The terminal shows the screen from row `top`, column `left`.
+  const auto expectWindow = [&](int top, int left) {
+    for (int row = 1; row <= windowRows; ++row) {
+      std::u32string expected;
+      for (int column = 1; column <= windowColumns; ++column)
+        expected += cp866Glyphs[model.cell(top + row - 1, left + column - 1).character];
+      EXPECT_EQ(emulator.row(row, windowColumns), expected) << "row " << row;
+    }
+    const console::ConsoleCursor mark{model.cursor().row - top + 1,
+                                      std::min(model.cursor().column, columns) - left + 1};
+    EXPECT_EQ(emulator.cursor(), mark);
+  };
+  model.clearScreen();
+  for (int line = 0; line < 8; ++line) {
+    write("Redo from start " + std::to_string(line));
+    model.newLine();
+  }
+  write("c = 12345678901234567890");  // row 9, the edit place in column 25
+  frame();
+  display.resize(windowRows, windowColumns);
+  emulator.resize(windowRows, windowColumns);
+  frame();
+  {
+    SCOPED_TRACE("the edit place past the terminal's last column");
+    expectWindow(4, 6);
+    EXPECT_EQ(emulator.at(emulator.cursor().row, emulator.cursor().column), U' ') << "the mark on a digit";
+  }
+  {
+    SCOPED_TRACE("Home: the columns from the first again");
+    model.moveCursor({9, 5});
+    frame();
+    expectWindow(4, 1);
+  }
+  {
+    SCOPED_TRACE("an echo at the end of the line, the window following it");
+    model.moveCursor({9, 25});
+    frame();
+    echo("abc");
+    expectWindow(4, 9);
+  }
+  {
+    SCOPED_TRACE("the pending wrap, in the screen's last column");
+    write(std::string(80 - 27, 'x'));
+    frame();
+    expectWindow(4, 61);
+  }
+  {
+    SCOPED_TRACE("a row above the window, at its start");
+    model.moveCursor({2, 1});
+    frame();
+    expectWindow(1, 1);
+  }
+  display.resize(rows, columns);
+  emulator.resize(rows, columns);
+  model.moveCursor({9, 25});
+  frame();
+  expectEmulatorShowsModel();
+}
+
 INSTANTIATE_TEST_SUITE_P(Terminals, OnEveryTerminal, ::testing::ValuesIn(addressingTerminals), kindName);
 
 // The cursor's two shapes: Ss where the entry has it (and Se to end with),

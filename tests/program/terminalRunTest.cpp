@@ -624,8 +624,8 @@ TEST_F(QrootOnTerminal, AResizeDuringAnEntryChangesNothing) {
 }
 
 // A terminal made smaller shows the window of the screen that holds the
-// cursor, its rows ending at the cursor's row and its columns from 1, drawn
-// anew; made larger again, the whole screen.
+// cursor, its rows ending at the cursor's row and its columns from 1 (the
+// cursor's column fits), drawn anew; made larger again, the whole screen.
 TEST_F(QrootOnTerminal, ASmallerTerminalShowsTheWindowAroundTheCursor) {
   start();
   ASSERT_TRUE(showsRow(1, "a = "));
