@@ -237,7 +237,7 @@ bool TerminalDisplay::openingClear() {
   }
   drew();
   cursor_.placed(1, 1);
-  std::fill(shown_.begin(), shown_.end(), console::Cell{' ', 7});
+  std::fill(shown_.begin(), shown_.end(), console::blankCell);
   everythingUnknown_ = false;
   return true;
 }
@@ -267,7 +267,7 @@ void TerminalDisplay::scrollViewport(int lines) {
   drew();
   const auto rowStart = [&](int row) { return shown_.begin() + std::ptrdiff_t{row - 1} * columns_; };
   std::copy(rowStart(1 + lines), rowStart(rows_), rowStart(1));
-  std::fill(rowStart(rows_ - lines), rowStart(rows_), console::Cell{' ', 7});
+  std::fill(rowStart(rows_ - lines), rowStart(rows_), console::blankCell);
 }
 
 void TerminalDisplay::drawRow(const console::ScreenModel& screen, int row) {
@@ -284,7 +284,7 @@ void TerminalDisplay::drawRow(const console::ScreenModel& screen, int row) {
   // Trailing blanks are erased rather than written, where the entry can.
   const bool canErase = terminal_.has(Capability::el);
   int blanksFrom = lastColumn + 1;
-  while (canErase && blanksFrom > windowLeft_ && screen.cell(row, blanksFrom - 1) == console::Cell{' ', 7})
+  while (canErase && blanksFrom > windowLeft_ && screen.cell(row, blanksFrom - 1) == console::blankCell)
     --blanksFrom;
   bool eraseTail = false;
   for (int column = std::max(blanksFrom, firstDifference); column <= lastColumn && !eraseTail; ++column)
@@ -320,7 +320,7 @@ void TerminalDisplay::drawRow(const console::ScreenModel& screen, int row) {
     moveTo(row, blanksFrom);
     out_ += terminal_[Capability::el];
     drew();
-    std::fill(shown + (blanksFrom - 1), shown + lastColumn, console::Cell{' ', 7});
+    std::fill(shown + (blanksFrom - 1), shown + lastColumn, console::blankCell);
   }
 }
 
