@@ -15,7 +15,8 @@ namespace qroot::platform {
 
 namespace {
 
-const iconv_t noConversion = reinterpret_cast<iconv_t>(-1);
+// What iconv_open gives for a conversion it cannot make.
+iconv_t noConversion() { return reinterpret_cast<iconv_t>(-1); }
 
 // The name in lower case without its '-' and '_'.
 std::string plainCharsetName(const std::string& charset) {
@@ -94,14 +95,14 @@ TerminalCharset::TerminalCharset(const std::string& name)
     : kind_(isUtf8Charset(name)    ? Kind::Utf8
             : isAsciiCharset(name) ? Kind::Ascii
                                    : Kind::Iconv) {
-  iconv_t fromUnicode = noConversion;
+  iconv_t fromUnicode = noConversion();
   if (kind_ == Kind::Iconv) {
     toUnicode_ = iconv_open("UTF-32LE", name.c_str());
     fromUnicode = iconv_open(name.c_str(), "UTF-32LE");
-    if (toUnicode_ == noConversion || fromUnicode == noConversion) {
-      if (toUnicode_ != noConversion) iconv_close(toUnicode_);
-      if (fromUnicode != noConversion) iconv_close(fromUnicode);
-      toUnicode_ = fromUnicode = noConversion;
+    if (toUnicode_ == noConversion() || fromUnicode == noConversion()) {
+      if (toUnicode_ != noConversion()) iconv_close(toUnicode_);
+      if (fromUnicode != noConversion()) iconv_close(fromUnicode);
+      toUnicode_ = fromUnicode = noConversion();
       kind_ = Kind::Unknown;
     }
   }
@@ -110,16 +111,17 @@ TerminalCharset::TerminalCharset(const std::string& name)
     if (byte < 0x20 || byte == 0x7F) {
       control_[byte] = true;
     } else if (byte >= 0x80) {
-      const Spelled alone = spell(std::string_view(reinterpret_cast<const char*>(&byte), 1));
+      const char lone = static_cast<char>(byte);
+      const Spelled alone = spell(std::string_view(&lone, 1));
       control_[byte] = alone.spelling == Spelling::Character && isC1(alone.code);
     }
   }
   makeGlyphs(fromUnicode);
-  if (fromUnicode != noConversion) iconv_close(fromUnicode);
+  if (fromUnicode != noConversion()) iconv_close(fromUnicode);
 }
 
 TerminalCharset::~TerminalCharset() {
-  if (toUnicode_ != noConversion) iconv_close(toUnicode_);
+  if (toUnicode_ != noConversion()) iconv_close(toUnicode_);
 }
 
 void TerminalCharset::makeGlyphs(iconv_t fromUnicode) {
@@ -131,7 +133,7 @@ void TerminalCharset::makeGlyphs(iconv_t fromUnicode) {
     } else if (kind_ == Kind::Iconv) {
       bytes = throughIconv(fromUnicode, glyph);
     } else if (glyph < 0x7F) {
-      bytes.assign(1, static_cast<char>(glyph));  // ASCII, or at least ASCII
+      bytes.assign(1, static_cast<char>(glyph));  // ASCII; for a charset iconv lacks, ASCII at least
     }
     const bool showable = !bytes.empty() && std::none_of(bytes.begin(), bytes.end(), [&](char c) {
       return control_[static_cast<unsigned char>(c)];

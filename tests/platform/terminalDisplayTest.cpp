@@ -716,7 +716,7 @@ std::string glyphIn(iconv_t convert, char32_t glyph, bool c1Controls) {
   iconv(convert, nullptr, nullptr, nullptr, nullptr);
   const bool converted =
       iconv(convert, &inPointer, &inLeft, &outPointer, &outLeft) != static_cast<std::size_t>(-1);
-  const std::string bytes(out, static_cast<std::size_t>(outPointer - out));
+  std::string bytes(out, static_cast<std::size_t>(outPointer - out));
   const bool control = std::any_of(bytes.begin(), bytes.end(), [&](char c) {
     const auto byte = static_cast<unsigned char>(c);
     return byte < 0x20 || byte == 0x7F || (c1Controls && byte >= 0x80 && byte < 0xA0);
