@@ -1,5 +1,6 @@
 // The display on a terminal, in the sequences of the terminal's own terminfo
-// entry. Every capability it uses, and what for:
+// entry. Every capability it uses, and what for (the cursor's moves, cup,
+// hpa, cr and cud1, are chosen in TerminalCursor.cpp):
 //
 //   cup     cursor to a row and column: a run of changed cells, the cursor
 //           at the ConsoleCursor. A terminal without it gets the plain
