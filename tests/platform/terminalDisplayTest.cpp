@@ -1,8 +1,9 @@
 // The display on a real terminal emulator, under several terminfo entries and
 // entries with capabilities taken away: what it writes is fed to libvterm,
 // whose cells and cursor must then be the screen model's, after the
-// dialogues, wrapping, scrolling under a key line that stays, clearing, and
-// in UTF-8 and an 8-bit charset; plus the cursor's shape and visibility, what
+// dialogues, wrapping, scrolling under a key line that stays, clearing, on a
+// terminal smaller than the screen, and in UTF-8; the glyphs' bytes in ASCII
+// and the 8-bit Cyrillic charsets; plus the cursor's shape and visibility, what
 // restore and the signals' restore leave, and how few bytes an echoed
 // character costs; the question for the cursor style that the terminal
 // showed, and that style at the end. After every test, every control byte
