@@ -129,7 +129,7 @@ void ScreenModel::scrollViewport() {
 
 void ScreenModel::blankRow(int row) {
   const auto start = cells_.begin() + static_cast<std::ptrdiff_t>(index(row, 1));
-  std::fill(start, start + columns_, Cell{blank, fillAttribute});
+  std::fill(start, start + columns_, blankCell);
   changed_[static_cast<std::size_t>(row - 1)] = true;
 }
 

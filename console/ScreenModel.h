@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "console/controlCodes.h"
+
 namespace qroot::console {
 
 struct Cell {
@@ -87,5 +89,8 @@ class ScreenModel {
   std::vector<bool> changed_;
   int scrolls_ = 0;
 };
+
+// The cell that clearing and scrolling fill in: a blank with fillAttribute.
+inline constexpr Cell blankCell{blank, ScreenModel::fillAttribute};
 
 }  // namespace qroot::console

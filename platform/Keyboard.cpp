@@ -20,7 +20,7 @@ namespace qroot::platform {
 using console::Key;
 using console::KeyAction;
 
-Keyboard::Keyboard(int descriptor, std::uint8_t eraseCharacter, const std::string& charset)
+Keyboard::Keyboard(int descriptor, std::uint8_t eraseCharacter, const TerminalCharset& charset)
     : descriptor_(descriptor), decoder_(eraseCharacter), characters_(charset) {}
 
 void Keyboard::take(Key key) {

@@ -21,7 +21,8 @@ class Keyboard final : public console::KeySource {
  public:
   static constexpr int escapeWaitMilliseconds = 75;
 
-  Keyboard(int descriptor, std::uint8_t eraseCharacter, const std::string& charset);
+  // `charset`, the terminal's, outlives this.
+  Keyboard(int descriptor, std::uint8_t eraseCharacter, const TerminalCharset& charset);
 
   // Called when a wait for keys was interrupted because the process was
   // continued after a stop.

@@ -75,12 +75,13 @@ TerminalConsole::TerminalConsole(int screenDescriptor, const std::optional<Termi
     : screenDescriptor_(screenDescriptor),
       modes_(modes),
       screen_(size.rows, size.columns),
-      display_(screenDescriptor, screen_.rows(), screen_.columns(), charset, terminal) {
+      charset_(charset),
+      display_(screenDescriptor, screen_.rows(), screen_.columns(), charset_, terminal) {
   // A terminal too small for a screen shows what fits of it.
   if (size.rows != screen_.rows() || size.columns != screen_.columns())
     display_.resize(size.rows, size.columns);
   if (!modes_) return;
-  keyboard_.emplace(STDIN_FILENO, static_cast<std::uint8_t>(modes_->saved().c_cc[VERASE]), charset);
+  keyboard_.emplace(STDIN_FILENO, static_cast<std::uint8_t>(modes_->saved().c_cc[VERASE]), charset_);
   // Continued after a stop: the modes are taken again and the screen drawn anew.
   keyboard_->onResume([this] {
     modes_->retake();

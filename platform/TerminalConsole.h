@@ -9,6 +9,7 @@
 #include "console/ConsoleDevices.h"
 #include "console/ScreenModel.h"
 #include "platform/Keyboard.h"
+#include "platform/TerminalCharset.h"
 #include "platform/TerminalDisplay.h"
 #include "platform/TerminalModes.h"
 #include "platform/TerminalSize.h"
@@ -58,6 +59,7 @@ class TerminalConsole final : public console::TerminalSide {
   int screenDescriptor_;
   std::optional<TerminalModes> modes_;
   console::ScreenModel screen_;
+  TerminalCharset charset_;  // the display's and the keyboard's
   TerminalDisplay display_;
   std::optional<Keyboard> keyboard_;
   bool insertMode_ = false;   // the cursor's shape at the last key wait

@@ -1,5 +1,6 @@
 // The display on a terminal, in the sequences of the terminal's own terminfo
-// entry. Every capability it uses, and what for:
+// entry. Every capability it uses, and what for (the cursor's moves, cup,
+// hpa, cr and cud1, are chosen in TerminalCursor.cpp):
 //
 //   cup     cursor to a row and column: a run of changed cells, the cursor
 //           at the ConsoleCursor. A terminal without it gets the plain
@@ -67,20 +68,20 @@
 //           is the terminal's, not ours, and the end sends Se.
 //
 // Padding delays in the entry are not sent (Terminfo.h). Besides these only
-// the cells' glyphs are sent: no cell byte reaches the terminal as a control,
-// and in 8-bit charsets no byte 0x80 to 0x9F is sent.
+// the cells' glyphs are sent, in the terminal's charset (TerminalCharset.h):
+// no cell byte reaches the terminal as a control, C0 or DEL, nor as a byte
+// that the charset holds as a C1 control (0x80 to 0x9F in ISO 8859; code
+// page 866, KOI8 and CP1251 have characters there, which are sent).
 #include "platform/TerminalDisplay.h"
 
 #include <errno.h>
-#include <iconv.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <span>
 #include <string_view>
 
 #include "base/contract.h"
-#include "platform/Charset.h"
-#include "platform/cp866Glyphs.h"
 
 namespace qroot::platform {
 
@@ -94,52 +95,9 @@ constexpr int joinGap = 5;
 constexpr std::string_view cursorStyleQuestion = "\x1bP$q q\x1b\\";
 constexpr std::string_view decscusr = "\x1b[%p1%d q";
 
-std::string utf8(char32_t code) {
-  std::string out;
-  const auto put = [&](std::uint32_t byte) { out += static_cast<char>(static_cast<unsigned char>(byte)); };
-  const auto c = static_cast<std::uint32_t>(code);
-  if (c < 0x80) {
-    put(c);
-  } else if (c < 0x800) {
-    put(0xC0 | c >> 6);
-    put(0x80 | (c & 0x3F));
-  } else {
-    put(0xE0 | c >> 12);
-    put(0x80 | (c >> 6 & 0x3F));
-    put(0x80 | (c & 0x3F));
-  }
-  return out;
-}
-
-// The glyph in a charset that iconv knows; empty when it has none.
-std::string throughIconv(iconv_t convert, char32_t code) {
-  const auto c = static_cast<std::uint32_t>(code);
-  char in[4] = {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8 & 0xFF),
-                static_cast<char>(c >> 16 & 0xFF), static_cast<char>(c >> 24)};
-  char out[16];
-  char* inPointer = in;
-  char* outPointer = out;
-  std::size_t inLeft = sizeof in, outLeft = sizeof out;
-  iconv(convert, nullptr, nullptr, nullptr, nullptr);
-  if (iconv(convert, &inPointer, &inLeft, &outPointer, &outLeft) == static_cast<std::size_t>(-1)) return {};
-  // A charset with shift states may need its closing bytes.
-  if (iconv(convert, nullptr, nullptr, &outPointer, &outLeft) == static_cast<std::size_t>(-1)) return {};
-  return std::string(out, static_cast<std::size_t>(outPointer - out));
-}
-
-// Whether bytes may go to the terminal as a glyph: no C0 control or DEL, and,
-// outside UTF-8, no byte that an 8-bit terminal takes as a C1 control.
-bool showable(const std::string& bytes, bool utf8Charset) {
-  if (bytes.empty()) return false;
-  return std::none_of(bytes.begin(), bytes.end(), [&](char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte < 0x20 || byte == 0x7F || (!utf8Charset && byte >= 0x80 && byte < 0xA0);
-  });
-}
-
 }  // namespace
 
-TerminalDisplay::TerminalDisplay(int descriptor, int rows, int columns, const std::string& charset,
+TerminalDisplay::TerminalDisplay(int descriptor, int rows, int columns, const TerminalCharset& charset,
                                  const Terminfo& terminal)
     : descriptor_(descriptor),
       rows_(std::max(rows, 2)),  // the screen model's own bounds
@@ -149,35 +107,13 @@ TerminalDisplay::TerminalDisplay(int descriptor, int rows, int columns, const st
       windowRows_(rows_),
       windowColumns_(columns_),
       terminal_(terminal),
-      shown_(static_cast<std::size_t>(rows_ * columns_)) {
-  const bool utf8Charset = isUtf8Charset(charset);
-  // ASCII's glyphs are those of the charset iconv lacks, below.
-  iconv_t convert = utf8Charset || isAsciiCharset(charset) ? reinterpret_cast<iconv_t>(-1)
-                                                           : iconv_open(charset.c_str(), "UTF-32LE");
-  for (unsigned byte = 0; byte < 256; ++byte) {
-    const char32_t glyph = cp866Glyphs[byte];
-    std::string bytes;
-    if (utf8Charset) {
-      bytes = utf8(glyph);
-    } else if (convert != reinterpret_cast<iconv_t>(-1)) {
-      bytes = throughIconv(convert, glyph);
-    } else if (glyph < 0x7F) {
-      bytes = std::string(1, static_cast<char>(glyph));  // a charset iconv lacks: ASCII at least
-    }
-    if (!showable(bytes, utf8Charset) || (utf8Charset && glyph >= 0x80 && glyph < 0xA0)) {
-      bytes.assign(1, glyph == 0xA0 ? ' ' : '?');  // the stand-in (a blank for the no-break space)
-    }
-    glyphs_[byte] = bytes;
-    // In UTF-8 only ASCII is surely one cell wide (many glyphs are of ambiguous
-    // width); in other charsets every one-byte character is.
-    narrow_[byte] = bytes.size() == 1 && (!utf8Charset || static_cast<unsigned char>(bytes[0]) < 0x7F);
-  }
-  if (convert != reinterpret_cast<iconv_t>(-1)) iconv_close(convert);
-
+      charset_(charset),
+      switchesAutowrap_(terminal_.has(Capability::rmam) && terminal_.has(Capability::smam)),
+      wrapsAtLastColumn_(terminal_.automaticMargins() && !switchesAutowrap_),
+      shown_(static_cast<std::size_t>(rows_ * columns_)),
+      cursor_(terminal_, charset_, wrapsAtLastColumn_, terminalColumns_) {
   using enum Capability;
-  if (!terminal_.has(cup)) plain_.emplace(terminal_, columns_, glyphs_);
-  switchesAutowrap_ = terminal_.has(rmam) && terminal_.has(smam);
-  wrapsAtLastColumn_ = terminal_.automaticMargins() && !switchesAutowrap_;
+  if (!terminal_.has(cup)) plain_.emplace(terminal_, columns_, charset_.glyphs());
   usesScrollRegion_ =
       terminal_.has(csr) && terminal_.has(ind) && !(wrapsAtLastColumn_ && !terminal_.newlineGlitch());
   controlsVisibility_ = terminal_.has(civis) && terminal_.has(cnorm);
@@ -216,6 +152,7 @@ void TerminalDisplay::resize(int rows, int columns) {
   if (plain_) return;
   terminalRows_ = std::max(rows, 1);
   terminalColumns_ = std::max(columns, 1);
+  cursor_.resize(terminalColumns_);
   windowRows_ = std::min(rows_, terminalRows_);
   windowColumns_ = std::min(columns_, terminalColumns_);
   // What the terminal made of its rows is unknown: cleared, and drawn anew.
@@ -225,15 +162,20 @@ void TerminalDisplay::resize(int rows, int columns) {
   makeFullRestore();
 }
 
-void TerminalDisplay::placeWindow(int cursorRow) {
-  const int top =
-      windowRows_ == rows_ ? 1 : std::clamp(cursorRow - windowRows_ + 1, 1, rows_ - windowRows_ + 1);
-  if (top == windowTop_) return;
+void TerminalDisplay::placeWindow(console::ConsoleCursor cursor) {
+  // The rows end at the cursor's row, and the columns at its column, where
+  // they do not fit from the first.
+  const auto first = [](int at, int window, int screen) {
+    return window == screen ? 1 : std::clamp(at - window + 1, 1, screen - window + 1);
+  };
+  const int top = first(cursor.row, windowRows_, rows_);
+  const int left = first(cursor.column, windowColumns_, columns_);
+  if (top == windowTop_ && left == windowLeft_) return;
   windowTop_ = top;
-  // Every row of the terminal now shows another row of the screen.
+  windowLeft_ = left;
+  // Every cell of the terminal now shows another cell of the screen.
   everythingUnknown_ = true;
-  terminalCursor_.reset();
-  rowOfUnknownColumn_ = rowAfterLastColumn_ = 0;
+  cursor_.forget();
 }
 
 void TerminalDisplay::show(console::ScreenModel& screen) {
@@ -249,7 +191,9 @@ void TerminalDisplay::show(console::ScreenModel& screen) {
     out_ += terminal_[Capability::rmam];
     autowrapOff_ = true;
   }
-  placeWindow(screen.cursor().row);
+  // The cursor's cell: in the pending wrap, the last column.
+  const console::ConsoleCursor cursor{screen.cursor().row, std::min(screen.cursor().column, columns_)};
+  placeWindow(cursor);
   const int scrolls = screen.scrollsPending();
   // Right after the clear, every cell is compared with the blank screen.
   const bool cleared = !opened_ && openingClear();
@@ -269,7 +213,7 @@ void TerminalDisplay::show(console::ScreenModel& screen) {
     }
   }
   everythingUnknown_ = false;
-  moveTo(screen.cursor().row, std::min(screen.cursor().column, windowColumns_));
+  moveTo(cursor.row, cursor.column);
   screen.markShown();
   hideAroundDrawing(frameStart);
   if (questionDue_) {
@@ -289,12 +233,12 @@ bool TerminalDisplay::openingClear() {
     out_ += terminal_[clear];
     moved();
   } else {
-    moveTo(windowTop_, 1);
+    moveTo(windowTop_, windowLeft_);
     out_ += terminal_[ed];
   }
   drew();
-  terminalCursor_ = console::ConsoleCursor{windowTop_, 1};
-  std::fill(shown_.begin(), shown_.end(), console::Cell{' ', 7});
+  cursor_.placed(1, 1);
+  std::fill(shown_.begin(), shown_.end(), console::blankCell);
   everythingUnknown_ = false;
   return true;
 }
@@ -315,8 +259,7 @@ void TerminalDisplay::scrollViewport(int lines) {
   if (!scrollRegionSet_) {
     out_ += terminal_.scrollRegion(1, bottom);
     scrollRegionSet_ = true;
-    terminalCursor_.reset();  // csr moves the cursor
-    rowOfUnknownColumn_ = rowAfterLastColumn_ = 0;
+    cursor_.forget();  // csr moves the cursor
     moved();
   }
   defaultColours();  // the rows scrolled in take the current colours
@@ -325,7 +268,7 @@ void TerminalDisplay::scrollViewport(int lines) {
   drew();
   const auto rowStart = [&](int row) { return shown_.begin() + std::ptrdiff_t{row - 1} * columns_; };
   std::copy(rowStart(1 + lines), rowStart(rows_), rowStart(1));
-  std::fill(rowStart(rows_ - lines), rowStart(rows_), console::Cell{' ', 7});
+  std::fill(rowStart(rows_ - lines), rowStart(rows_), console::blankCell);
 }
 
 void TerminalDisplay::drawRow(const console::ScreenModel& screen, int row) {
@@ -335,14 +278,14 @@ void TerminalDisplay::drawRow(const console::ScreenModel& screen, int row) {
   };
   // A row the terminal already shows costs one pass over its cells (the
   // opening frame compares every row with the cleared screen).
-  const int lastColumn = windowColumns_;
-  int firstDifference = 1;
+  const int lastColumn = windowLeft_ + windowColumns_ - 1;
+  int firstDifference = windowLeft_;
   while (firstDifference <= lastColumn && !differs(firstDifference)) ++firstDifference;
   if (firstDifference > lastColumn) return;
   // Trailing blanks are erased rather than written, where the entry can.
   const bool canErase = terminal_.has(Capability::el);
   int blanksFrom = lastColumn + 1;
-  while (canErase && blanksFrom > 1 && screen.cell(row, blanksFrom - 1) == console::Cell{' ', 7})
+  while (canErase && blanksFrom > windowLeft_ && screen.cell(row, blanksFrom - 1) == console::blankCell)
     --blanksFrom;
   bool eraseTail = false;
   for (int column = std::max(blanksFrom, firstDifference); column <= lastColumn && !eraseTail; ++column)
@@ -351,8 +294,8 @@ void TerminalDisplay::drawRow(const console::ScreenModel& screen, int row) {
   // A cell that would wrap at once and scroll the whole screen: the last of
   // the terminal's last row (row R's, which only ever holds a blank, where the
   // screen fills the terminal).
-  if (row - windowTop_ + 1 == terminalRows_ && drawTo == terminalColumns_ && wrapsAtLastColumn_ &&
-      !terminal_.newlineGlitch())
+  if (row - windowTop_ + 1 == terminalRows_ && drawTo - windowLeft_ + 1 == terminalColumns_ &&
+      wrapsAtLastColumn_ && !terminal_.newlineGlitch())
     --drawTo;
 
   int column = firstDifference;
@@ -378,72 +321,23 @@ void TerminalDisplay::drawRow(const console::ScreenModel& screen, int row) {
     moveTo(row, blanksFrom);
     out_ += terminal_[Capability::el];
     drew();
-    std::fill(shown + (blanksFrom - 1), shown + lastColumn, console::Cell{' ', 7});
+    std::fill(shown + (blanksFrom - 1), shown + lastColumn, console::blankCell);
   }
 }
 
 void TerminalDisplay::drawGlyph(int row, int column, std::uint8_t character) {
-  out_ += glyphs_[character];
+  out_ += charset_.glyphBytes(character);
   drew();
-  if (!narrow_[character]) {
-    terminalCursor_.reset();  // placed anew before the next cell, on the same row
-    rowOfUnknownColumn_ = row;
-    rowAfterLastColumn_ = 0;
-  } else if (column < terminalColumns_) {
-    terminalCursor_ = console::ConsoleCursor{row, column + 1};
-  } else if (wrapsAtLastColumn_) {
-    terminalCursor_.reset();  // wrapped, or waiting to wrap with the next character
-    rowOfUnknownColumn_ = 0;
-    rowAfterLastColumn_ = row;
-  } else {
-    terminalCursor_ = console::ConsoleCursor{row, terminalColumns_};
-  }
+  cursor_.wrote(row - windowTop_ + 1, column - windowLeft_ + 1, character);
 }
 
 void TerminalDisplay::moveTo(int row, int column) {
-  using enum Capability;
-  if (terminalCursor_ && terminalCursor_->row == row && terminalCursor_->column == column) return;
-  // A move along the drawing goes where writing text takes a cursor: to the
-  // next row's start (a line end, the wrap), a few cells to the right, or to
-  // the column after a glyph of unsure width. Any other move jumps.
-  const bool nextRowStart =
-      column == 1 && (terminalCursor_ ? terminalCursor_->row + 1 == row
-                                      : rowAfterLastColumn_ != 0 && rowAfterLastColumn_ + 1 == row);
-  const bool alongTheDrawing =
-      nextRowStart || (terminalCursor_ ? terminalCursor_->row == row && column > terminalCursor_->column &&
-                                             column - terminalCursor_->column <= 3
-                                       : rowOfUnknownColumn_ == row);
-  std::string move;
-  if (terminalCursor_) {
-    const console::ConsoleCursor at = *terminalCursor_;
-    // cud1 is not sent from a bottom row, where it may scroll.
-    const int lowestStart = (scrollRegionSet_ ? rows_ - 1 : windowTop_ + terminalRows_ - 1) - 1;
-    if (column == 1 && at.row == row && terminal_.has(cr)) {
-      move = terminal_[cr];
-    } else if (nextRowStart && at.row <= lowestStart && terminal_.has(cr) && terminal_.has(cud1)) {
-      move = terminal_[cr] + terminal_[cud1];
-    } else if (at.row == row && column > at.column && column - at.column <= 3 && !everythingUnknown_ &&
-               narrowRun(row, at.column, column)) {
-      // A step or three to the right: the glyphs that stand there cost less than an address.
-      for (int c = at.column; c < column; ++c) move += glyphs_[shownCell(row, c).character];
-    } else if (at.row == row && terminal_.has(hpa)) {
-      move = terminal_.columnAddress(column);
-    }
-  } else if (rowOfUnknownColumn_ == row && !wrapsAtLastColumn_ && terminal_.has(hpa)) {
-    move = terminal_.columnAddress(column);
-  }
-  if (move.empty()) move = terminal_.cursorAddress(row - windowTop_ + 1, column);
-  out_ += move;
-  if (!alongTheDrawing) moved();
-  terminalCursor_ = console::ConsoleCursor{row, column};
-  rowOfUnknownColumn_ = rowAfterLastColumn_ = 0;
-}
-
-bool TerminalDisplay::narrowRun(int row, int from, int to) const {
-  for (int column = from; column < to; ++column) {
-    if (!narrow_[shownCell(row, column).character]) return false;
-  }
-  return true;
+  // A line feed scrolls from the scroll region's bottom row, else from the terminal's last.
+  const int bottomRow = scrollRegionSet_ ? rows_ - 1 : terminalRows_;
+  const std::span<const console::Cell> shownRow =
+      everythingUnknown_ ? std::span<const console::Cell>()
+                         : std::span(&shownCell(row, windowLeft_), static_cast<std::size_t>(windowColumns_));
+  if (cursor_.moveTo(row - windowTop_ + 1, column - windowLeft_ + 1, bottomRow, shownRow, out_)) moved();
 }
 
 void TerminalDisplay::moved() { movedInFrame_ = true; }
@@ -506,8 +400,7 @@ void TerminalDisplay::ringBell(console::ScreenModel& screen) {
 
 void TerminalDisplay::forgetEverything() {
   if (plain_) plain_->forgetEverything();
-  terminalCursor_.reset();
-  rowOfUnknownColumn_ = rowAfterLastColumn_ = 0;
+  cursor_.forget();
   defaultColours_ = false;
   everythingUnknown_ = true;
   autowrapOff_ = false;
@@ -525,12 +418,11 @@ void TerminalDisplay::restore() {
   using enum Capability;
   if (scrollRegionSet_) {
     // The reset homes the cursor: it goes back where it stood.
-    const std::optional<console::ConsoleCursor> at = terminalCursor_;
+    const std::optional<console::ConsoleCursor> at = cursor_.position();
     out_ += terminal_.scrollRegion(1, terminalRows_);
     scrollRegionSet_ = false;
-    terminalCursor_.reset();
-    rowOfUnknownColumn_ = rowAfterLastColumn_ = 0;
-    if (at) moveTo(at->row, at->column);
+    cursor_.forget();
+    if (at) cursor_.moveTo(at->row, at->column, terminalRows_, {}, out_);
   }
   if (cursorShape_ != 0) {
     out_ += styleAsFound();

@@ -1,10 +1,11 @@
 // The display: shows the screen model on a terminal, drawing only what changed,
 // with the sequences of the terminal's own terminfo entry, and puts the
-// terminal back at the end. A terminal that cannot address its cursor gets
+// terminal back at the end. Its glyphs come from the terminal's charset
+// (TerminalCharset.h), its cursor moves from what it knows of the terminal's
+// cursor (TerminalCursor.h). A terminal that cannot address its cursor gets
 // the plain presentation (PlainDisplay.h) instead. The capabilities it uses
 // are listed at the top of TerminalDisplay.cpp.
 #pragma once
-#include <array>
 #include <chrono>
 #include <optional>
 #include <string>
@@ -12,6 +13,8 @@
 
 #include "console/ScreenModel.h"
 #include "platform/PlainDisplay.h"
+#include "platform/TerminalCharset.h"
+#include "platform/TerminalCursor.h"
 #include "platform/Terminfo.h"
 
 namespace qroot::platform {
@@ -20,8 +23,8 @@ class TerminalDisplay {
  public:
   // Shows a screen of `rows` by `columns` on the terminal written through
   // `descriptor`, which `terminal` describes and whose characters are in
-  // `charset` (as nl_langinfo(CODESET) names it). Writes nothing yet.
-  TerminalDisplay(int descriptor, int rows, int columns, const std::string& charset,
+  // `charset`, which outlives this. Writes nothing yet.
+  TerminalDisplay(int descriptor, int rows, int columns, const TerminalCharset& charset,
                   const Terminfo& terminal);
 
   // Brings the terminal up to the model: on the first frame the terminal's
@@ -48,9 +51,10 @@ class TerminalDisplay {
   void forgetEverything();
   // The terminal now has `rows` by `columns`: the next show clears it and
   // draws the screen anew. Where the terminal is smaller than the screen it
-  // shows a window of it: the rows that end at the cursor's row (all of them
-  // from row 1 when they fit), the columns from 1, and nothing that would
-  // wrap or overprint. fullRestore follows the new size.
+  // shows a window of it that holds the cursor's cell: the rows that end at
+  // the cursor's row and the columns that end at its column (each from the
+  // first where they fit), and nothing that would wrap or overprint.
+  // fullRestore follows the new size.
   void resize(int rows, int columns);
 
   // The question for the cursor style that the terminal shows (DECRQSS for
@@ -80,27 +84,24 @@ class TerminalDisplay {
   // its cursor); otherwise it gets the plain presentation.
   bool addressesCells() const { return !plain_; }
 
-  // The bytes that show a cell byte (its glyph in the charset, or a stand-in).
-  const std::string& glyphBytes(std::uint8_t character) const { return glyphs_[character]; }
-
  private:
   bool openingClear();
   void makeFullRestore();
   // The bytes that put the cursor's style back as it was found.
   std::string styleAsFound() const;
-  // The window of the screen that the terminal shows: its first row and its
-  // rows and columns, for a cursor on `cursorRow`.
-  void placeWindow(int cursorRow);
+  // The window of the screen that the terminal shows, placed so that it holds
+  // the cursor's cell.
+  void placeWindow(console::ConsoleCursor cursor);
   bool windowed() const { return windowRows_ < rows_ || windowColumns_ < columns_; }
   void drawRow(const console::ScreenModel& screen, int row);
   void drawGlyph(int row, int column, std::uint8_t character);
   void scrollViewport(int lines);
+  // The terminal's cursor to the cell that shows the screen's `row`, `column`.
   void moveTo(int row, int column);
   const console::Cell& shownCell(int row, int column) const {
     return shown_[static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(columns_) +
                   static_cast<std::size_t>(column - 1)];
   }
-  bool narrowRun(int row, int from, int to) const;
   void moved();
   void drew();
   void defaultColours();
@@ -112,14 +113,12 @@ class TerminalDisplay {
   int columns_;
   int terminalRows_;  // the terminal's, which may differ after a resize
   int terminalColumns_;
-  int windowTop_ = 1;  // the screen's row on the terminal's first row
+  int windowTop_ = 1;   // the screen's row on the terminal's first row
+  int windowLeft_ = 1;  // the screen's column on the terminal's first column
   int windowRows_;
   int windowColumns_;
   Terminfo terminal_;
-  std::array<std::string, 256> glyphs_;
-  // Whether a byte's glyph surely takes one cell: the cursor's column after it
-  // is known, so the next cell needs no position of its own.
-  std::array<bool, 256> narrow_{};
+  const TerminalCharset& charset_;
   std::optional<PlainDisplay> plain_;
 
   // What the entry allows, decided once.
@@ -136,9 +135,7 @@ class TerminalDisplay {
   std::vector<console::Cell> shown_;
   bool everythingUnknown_ = true;
   bool opened_ = false;  // the opening clear is done
-  std::optional<console::ConsoleCursor> terminalCursor_;
-  int rowOfUnknownColumn_ = 0;  // the cursor's row when only its column is unknown
-  int rowAfterLastColumn_ = 0;  // the row whose last column was drawn, the cursor unknown since
+  TerminalCursor cursor_;
   bool defaultColours_ = false;
   bool autowrapOff_ = false;
   bool scrollRegionSet_ = false;

@@ -45,6 +45,7 @@ namespace {
 using qroot::console::Key;
 using qroot::console::KeyAction;
 using qroot::platform::KeyDecoder;
+using qroot::platform::TerminalCharset;
 using qroot::platform::TypedCharacters;
 
 constexpr std::uint8_t eraseCharacters[] = {127, 8, 21, 0};
@@ -66,7 +67,8 @@ class Run {
       : data_(data),
         size_(size),
         erase_(eraseCharacters[data[0] & 3]),
-        characters_((data[0] & 4) != 0 ? "KOI8-R" : "UTF-8"),
+        charset_((data[0] & 4) != 0 ? "KOI8-R" : "UTF-8"),
+        characters_(charset_),
         decoder_(erase_) {}
 
   void all() {
@@ -248,6 +250,7 @@ class Run {
   std::size_t size_;
   std::size_t at_ = 1;
   std::uint8_t erase_;
+  TerminalCharset charset_;
   TypedCharacters characters_;
   KeyDecoder decoder_;
   bool alt_ = false;                                          // the sequence came after an Esc of its own

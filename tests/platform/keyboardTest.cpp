@@ -25,6 +25,7 @@ using console::KeyAction;
 
 struct KeyboardOnPty : ::testing::Test {
   int master = -1, slave = -1;
+  const TerminalCharset utf8{"UTF-8"};
   void SetUp() override {
     ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
     ASSERT_TRUE(TerminalModes::take(slave).has_value());
@@ -61,7 +62,7 @@ struct KeyboardOnPty : ::testing::Test {
 const std::string answerOf4 = "\x1bP1$r4 q\x1b\\";  // a steady underline
 
 TEST_F(KeyboardOnPty, ASequenceSplitAcrossReadsIsOneKey) {
-  Keyboard keyboard(slave, 127, "UTF-8");
+  Keyboard keyboard(slave, 127, utf8);
   type("\x1b[1;");
   waitForKey(keyboard);  // reads the first part: a key is on its way
   type("5Dx");
@@ -73,13 +74,13 @@ TEST_F(KeyboardOnPty, ASequenceSplitAcrossReadsIsOneKey) {
 }
 
 TEST_F(KeyboardOnPty, ALoneEscIsTheEscKeyAfterItsWait) {
-  Keyboard keyboard(slave, 127, "UTF-8");
+  Keyboard keyboard(slave, 127, utf8);
   type("\x1b");
   EXPECT_EQ(keyboard.nextKey().action, KeyAction::EraseLine);
 }
 
 TEST_F(KeyboardOnPty, TypedUtf8BecomesCodePage866AndWaitingKeysAreSeen) {
-  Keyboard keyboard(slave, 127, "UTF-8");
+  Keyboard keyboard(slave, 127, utf8);
   EXPECT_FALSE(keyboard.keyWaiting());
   type("\xd0\xaf\xe2\x82\xac!");  // Я, € (not in code page 866), !
   waitForKey(keyboard);
@@ -91,7 +92,7 @@ TEST_F(KeyboardOnPty, TypedUtf8BecomesCodePage866AndWaitingKeysAreSeen) {
 
 // Keys typed ahead are dropped; an answer of the terminal's among them is still taken.
 TEST_F(KeyboardOnPty, TypedAheadKeysAreDiscarded) {
-  Keyboard keyboard(slave, 127, "UTF-8");
+  Keyboard keyboard(slave, 127, utf8);
   std::optional<int> style;
   keyboard.onCursorStyleAnswer([&](std::optional<int> answer) { style = answer; });
   type("abc" + answerOf4 + "d");
@@ -103,7 +104,7 @@ TEST_F(KeyboardOnPty, TypedAheadKeysAreDiscarded) {
 }
 
 TEST_F(KeyboardOnPty, AHangUpIsADeviceErrorNotABusyLoop) {
-  Keyboard keyboard(slave, 127, "UTF-8");
+  Keyboard keyboard(slave, 127, utf8);
   ::close(master);
   master = -1;
   const console::Key key = keyboard.nextKey();
@@ -116,7 +117,7 @@ TEST_F(KeyboardOnPty, AHangUpIsADeviceErrorNotABusyLoop) {
 // The answer comes whenever the terminal sends it: among the keys it is no
 // key, not even a key waiting, and its style is noted.
 TEST_F(KeyboardOnPty, AnAnswerAmongTheKeysIsNoKeyAndItsStyleIsNoted) {
-  Keyboard keyboard(slave, 127, "UTF-8");
+  Keyboard keyboard(slave, 127, utf8);
   std::optional<int> style;
   keyboard.onCursorStyleAnswer([&](std::optional<int> answer) { style = answer; });
   type(answerOf4);
@@ -150,7 +151,7 @@ TEST_F(KeyboardOnPty, TheEndAwaitsTheAnswerOnlyWhereItMayStillCome) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Keyboard keyboard(slave, 127, "UTF-8");
+    Keyboard keyboard(slave, 127, utf8);
     keyboard.typedAhead(c.typedBeforeTheStart.size(), false);
     bool answered = false;
     keyboard.onCursorStyleAnswer([&](std::optional<int> style) { answered = style == 4; });
@@ -175,7 +176,7 @@ TEST_F(KeyboardOnPty, TheEndAwaitsTheAnswerOnlyWhereItMayStillCome) {
 // next wait, which then takes the terminal again once.
 TEST_F(KeyboardOnPty, AContinueBeforeTheWaitIsTakenUpByIt) {
   restoreTerminalOnSignals(-1, "", -1, termios{});
-  Keyboard keyboard(slave, 127, "UTF-8");
+  Keyboard keyboard(slave, 127, utf8);
   int resumes = 0;
   keyboard.onResume([&] { ++resumes; });
   ASSERT_EQ(std::raise(SIGCONT), 0);

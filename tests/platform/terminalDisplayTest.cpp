@@ -1,8 +1,9 @@
 // The display on a real terminal emulator, under several terminfo entries and
 // entries with capabilities taken away: what it writes is fed to libvterm,
 // whose cells and cursor must then be the screen model's, after the
-// dialogues, wrapping, scrolling under a key line that stays, clearing, and
-// in UTF-8 and an 8-bit charset; plus the cursor's shape and visibility, what
+// dialogues, wrapping, scrolling under a key line that stays, clearing, on a
+// terminal smaller than the screen, and in UTF-8; the glyphs' bytes in ASCII
+// and the 8-bit Cyrillic charsets; plus the cursor's shape and visibility, what
 // restore and the signals' restore leave, and how few bytes an echoed
 // character costs; the question for the cursor style that the terminal
 // showed, and that style at the end. After every test, every control byte
@@ -11,8 +12,10 @@
 // the plain presentation: lines, carriage returns and the bell only.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <iconv.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -26,6 +29,7 @@ extern "C" {
 #include "platform/TerminalDisplay.h"
 #include "platform/Terminfo.h"
 #include "platform/cp866Glyphs.h"
+#include "tests/support/cyrillicCharsets.h"
 #include "tests/support/emulator.h"
 #include "tests/support/iconvCharsets.h"
 #include "tests/support/listedSequences.h"
@@ -105,7 +109,8 @@ class DisplayOnEmulator : public ::testing::Test {
       : kind_(kind),
         pipe_(makePipe()),
         terminfo_(terminfoFor(kind)),
-        display(pipe_[1], rows, columns, charset, terminfo_),
+        charset_(charset),
+        display(pipe_[1], rows, columns, charset_, terminfo_),
         emulator(rows, columns, charset == "UTF-8") {}
   ~DisplayOnEmulator() override {
     ::close(pipe_[0]);
@@ -219,6 +224,7 @@ class DisplayOnEmulator : public ::testing::Test {
   TerminalKind kind_;
   std::vector<int> pipe_;
   Terminfo terminfo_;
+  TerminalCharset charset_;
   bool drawsNonAsciiWide = false;
   ScreenModel model{rows, columns};
   TerminalDisplay display;
@@ -239,10 +245,7 @@ struct Dialogue {
   std::vector<std::string> results;  // the lines after the entries
 };
 
-const std::string noRootMessage =
-    "\x8D\xA5\xE2\x20\xAA\xAE\xE0\xAD\xA5\xA9\x2C\x20\xE2\x2E\xAA\x2E\x20\x44\x20\xAC\xA5\xAD\xEC\xE8\xA5\x20"
-    "\xAD\xE3\xAB"
-    "\xEF";
+const std::string& noRootMessage = testing::cp866NoRootMessage;
 
 const Dialogue dialogues[] = {
     {"TwoRoots",
@@ -404,7 +407,7 @@ TEST_P(OnEveryTerminal, TheOpeningClearIsTheTerminalsOwn) {
   }
   // The next frames draw only what changed.
   write("1");
-  EXPECT_EQ(frame(), display.glyphBytes('1'));
+  EXPECT_EQ(frame(), charset_.glyphBytes('1'));
 }
 
 TEST_P(OnEveryTerminal, ACharacterTypedAtTheEndOfTheLineCostsOneByte) {
@@ -515,6 +518,72 @@ TEST_P(OnEveryTerminal, TheCursorStyleIsAskedForAndPutBackAsTheTerminalShowedIt)
   }
 }
 
+// A terminal smaller than the screen shows the window of it that holds the
+// cursor's cell in both directions: the rows up to the cursor's row and the
+// columns up to the cursor's column, each from the first where they fit.
+// Every cell of the terminal is the screen's cell that it stands for, and the
+// cursor mark is on the edit place, also while an echo moves the window.
+TEST_P(OnEveryTerminal, ASmallerTerminalShowsTheWindowThatHoldsTheCursorsCell) {
+  constexpr int windowRows = 6, windowColumns = 20;
+  // The terminal shows the screen from row `top`, column `left`.
+  const auto expectWindow = [&](int top, int left) {
+    for (int row = 1; row <= windowRows; ++row) {
+      std::u32string expected;
+      for (int column = 1; column <= windowColumns; ++column)
+        expected += cp866Glyphs[model.cell(top + row - 1, left + column - 1).character];
+      EXPECT_EQ(emulator.row(row, windowColumns), expected) << "row " << row;
+    }
+    const console::ConsoleCursor mark{model.cursor().row - top + 1,
+                                      std::min(model.cursor().column, columns) - left + 1};
+    EXPECT_EQ(emulator.cursor(), mark);
+  };
+  model.clearScreen();
+  for (int line = 0; line < 8; ++line) {
+    write("Redo from start " + std::to_string(line));
+    model.newLine();
+  }
+  write("c = 12345678901234567890");  // row 9, the edit place in column 25
+  frame();
+  display.resize(windowRows, windowColumns);
+  emulator.resize(windowRows, windowColumns);
+  frame();
+  {
+    SCOPED_TRACE("the edit place past the terminal's last column");
+    expectWindow(4, 6);
+    EXPECT_EQ(emulator.at(emulator.cursor().row, emulator.cursor().column), U' ') << "the mark on a digit";
+  }
+  {
+    SCOPED_TRACE("Home: the columns from the first again");
+    model.moveCursor({9, 5});
+    frame();
+    expectWindow(4, 1);
+  }
+  {
+    SCOPED_TRACE("an echo at the end of the line, the window following it");
+    model.moveCursor({9, 25});
+    frame();
+    echo("abc");
+    expectWindow(4, 9);
+  }
+  {
+    SCOPED_TRACE("the pending wrap, in the screen's last column");
+    write(std::string(80 - 27, 'x'));
+    frame();
+    expectWindow(4, 61);
+  }
+  {
+    SCOPED_TRACE("a row above the window, at its start");
+    model.moveCursor({2, 1});
+    frame();
+    expectWindow(1, 1);
+  }
+  display.resize(rows, columns);
+  emulator.resize(rows, columns);
+  model.moveCursor({9, 25});
+  frame();
+  expectEmulatorShowsModel();
+}
+
 INSTANTIATE_TEST_SUITE_P(Terminals, OnEveryTerminal, ::testing::ValuesIn(addressingTerminals), kindName);
 
 // The cursor's two shapes: Ss where the entry has it (and Se to end with),
@@ -588,16 +657,19 @@ const CursorCase cursorCases[] = {
 INSTANTIATE_TEST_SUITE_P(Terminals, CursorShapes, ::testing::ValuesIn(cursorCases),
                          [](const auto& param) { return std::string(param.param.kind.label); });
 
-// Every cell byte that writeChar stores, in the charset's glyphs: outside
-// UTF-8 no C1 control byte either (the C0 controls are the entry's, checked
-// after every test).
+// Every cell byte that writeChar stores, in the charset's glyphs: no byte that
+// the charset holds as a C1 control either (the C0 controls are the entry's,
+// checked after every test).
 class Charsets : public DisplayOnEmulator, public ::testing::WithParamInterface<const char*> {
  protected:
   Charsets() : DisplayOnEmulator(xterm, GetParam()) {}
 };
 
 TEST_P(Charsets, NoCellByteReachesTheTerminalAsAControl) {
-  const bool utf8Charset = std::string(GetParam()) == "UTF-8";
+  const std::string charset = GetParam();
+  const bool c1Controls = charset == "ISO-8859-5";
+  if (charset != "UTF-8" && charset != "ANSI_X3.4-1968" && !testing::iconvConverts(charset))
+    GTEST_SKIP() << testing::iconvLacks(charset);
   std::string everyByte;
   for (unsigned byte = 0; byte < 256; ++byte) {
     if (!ScreenModel::isControl(static_cast<std::uint8_t>(byte))) everyByte += static_cast<char>(byte);
@@ -614,18 +686,45 @@ TEST_P(Charsets, NoCellByteReachesTheTerminalAsAControl) {
   display.hideCursor();
   display.restore();
   written();
-  for (std::size_t i = 0; i < all_.size() && !utf8Charset; ++i) {
+  for (std::size_t i = 0; i < all_.size() && c1Controls; ++i) {
     const auto byte = static_cast<unsigned char>(all_[i]);
     EXPECT_FALSE(byte >= 0x80 && byte < 0xA0) << "C1 control " << int{byte} << " at " << i;
   }
-  if (utf8Charset) expectEmulatorShowsModel();
+  if (charset == "UTF-8") expectEmulatorShowsModel();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Charsets, Charsets, ::testing::Values("UTF-8", "KOI8-R", "ANSI_X3.4-1968"), [](const auto& param) {
-      const std::string charset = param.param;
-      return std::string(charset == "UTF-8" ? "Utf8" : charset == "KOI8-R" ? "Koi8r" : "Ascii");
-    });
+INSTANTIATE_TEST_SUITE_P(Charsets, Charsets,
+                         ::testing::Values("UTF-8", "KOI8-R", "ISO-8859-5", "ANSI_X3.4-1968"),
+                         [](const auto& param) {
+                           const std::string charset = param.param;
+                           return std::string(charset == "UTF-8"        ? "Utf8"
+                                              : charset == "KOI8-R"     ? "Koi8r"
+                                              : charset == "ISO-8859-5" ? "Iso88595"
+                                                                        : "Ascii");
+                         });
+
+// A glyph as a charset that iconv knows spells it, where it has it: one
+// character, for which the terminal sends no control. The stand-ins are a
+// blank for the no-break space and "?" for the rest.
+std::string glyphIn(iconv_t convert, char32_t glyph, bool c1Controls) {
+  const auto code = static_cast<std::uint32_t>(glyph);
+  char in[4] = {static_cast<char>(code & 0xFF), static_cast<char>(code >> 8 & 0xFF),
+                static_cast<char>(code >> 16 & 0xFF), static_cast<char>(code >> 24)};
+  char out[8] = {};
+  char* inPointer = in;
+  char* outPointer = out;
+  std::size_t inLeft = sizeof in, outLeft = sizeof out;
+  iconv(convert, nullptr, nullptr, nullptr, nullptr);
+  const bool converted =
+      iconv(convert, &inPointer, &inLeft, &outPointer, &outLeft) != static_cast<std::size_t>(-1);
+  std::string bytes(out, static_cast<std::size_t>(outPointer - out));
+  const bool control = std::any_of(bytes.begin(), bytes.end(), [&](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7F || (c1Controls && byte >= 0x80 && byte < 0xA0);
+  });
+  if (converted && !bytes.empty() && !control) return bytes;
+  return glyph == 0xA0 ? " " : "?";
+}
 
 // The C locale's ASCII goes without iconv; its glyphs are those iconv's ASCII
 // gives, with the stand-ins where it has none.
@@ -638,43 +737,75 @@ TEST_F(Ascii, TheGlyphsAreIconvsAscii) {
   iconv_t convert = iconv_open("ANSI_X3.4-1968", "UTF-32LE");
   if (convert == reinterpret_cast<iconv_t>(-1)) GTEST_SKIP() << testing::iconvLacks("ANSI_X3.4-1968");
   for (unsigned byte = 0; byte < 256; ++byte) {
-    const auto glyph = static_cast<std::uint32_t>(cp866Glyphs[byte]);
-    char in[4] = {static_cast<char>(glyph & 0xFF), static_cast<char>(glyph >> 8 & 0xFF),
-                  static_cast<char>(glyph >> 16 & 0xFF), static_cast<char>(glyph >> 24)};
-    char out[4] = {};
-    char* inPointer = in;
-    char* outPointer = out;
-    std::size_t inLeft = sizeof in, outLeft = sizeof out;
-    iconv(convert, nullptr, nullptr, nullptr, nullptr);
-    const bool converted =
-        iconv(convert, &inPointer, &inLeft, &outPointer, &outLeft) != static_cast<std::size_t>(-1);
-    const auto c = static_cast<unsigned char>(out[0]);
-    const std::string expected = converted && c >= 0x20 && c != 0x7F ? std::string(1, out[0])
-                                 : glyph == 0xA0                     ? " "
-                                                                     : "?";
-    EXPECT_EQ(display.glyphBytes(static_cast<std::uint8_t>(byte)), expected) << "byte " << byte;
+    EXPECT_EQ(charset_.glyphBytes(static_cast<std::uint8_t>(byte)),
+              glyphIn(convert, cp866Glyphs[byte], false))
+        << "byte " << byte;
   }
   iconv_close(convert);
 }
 
-class Koi8r : public DisplayOnEmulator {
+// The 8-bit Cyrillic charsets: the no-root message in the charset's letters,
+// one run of single cells, and the glyph row (every cell byte the screen
+// shows, rows of them drawn as runs) in the charset's bytes, with the bytes
+// 0x80 to 0x9F sent where they are characters and never where they are C1
+// controls.
+class CyrillicCharsets : public DisplayOnEmulator,
+                         public ::testing::WithParamInterface<testing::CyrillicCharset> {
  protected:
-  Koi8r() : DisplayOnEmulator(xterm, "KOI8-R") {}
+  CyrillicCharsets() : DisplayOnEmulator(xterm, GetParam().name) {}
+  void SetUp() override {
+    DisplayOnEmulator::SetUp();
+    if (!testing::iconvConverts(GetParam().name)) GTEST_SKIP() << testing::iconvLacks(GetParam().name);
+  }
 };
 
-TEST_F(Koi8r, TheNoRootMessageShowsInTheCharsetsLettersAndStandInsForTheRest) {
-  if (!testing::iconvConverts("KOI8-R")) GTEST_SKIP() << testing::iconvLacks("KOI8-R");
+TEST_P(CyrillicCharsets, TheNoRootMessageShowsInTheCharsetsLetters) {
   write(noRootMessage);
   const std::string bytes = frame();
-  // "Нет корней, т.к. D меньше нуля" in KOI8-R, in one run: each letter one cell.
-  EXPECT_NE(bytes.find("\xEE\xC5\xD4\x20\xCB\xCF\xD2\xCE\xC5\xCA\x2C\x20\xD4\x2E\xCB\x2E\x20\x44\x20\xCD\xC5"
-                       "\xCE\xD8\xDB\xC5"
-                       "\x20\xCE\xD5\xCC\xD1"),
-            std::string::npos)
-      << hex(bytes);
-  EXPECT_EQ(display.glyphBytes(0xFF), " ");  // the no-break space, a C1 byte in KOI8-R
-  EXPECT_EQ(display.glyphBytes(0xC5), "?");  // a box cross, which KOI8-R has only among its C1 bytes
-  EXPECT_EQ(display.glyphBytes(0x01), "?");  // a picture it lacks
+  EXPECT_NE(bytes.find(GetParam().noRootMessage), std::string::npos) << hex(bytes);
+}
+
+TEST_P(CyrillicCharsets, TheGlyphRowIsTheCharsetsOwnBytesWithoutItsControls) {
+  iconv_t convert = iconv_open(GetParam().name, "UTF-32LE");
+  ASSERT_NE(convert, reinterpret_cast<iconv_t>(-1));
+  std::string glyphRow;  // the cell bytes that show as glyphs, 0 to 255
+  std::vector<std::string> expected(256);
+  for (unsigned byte = 0; byte < 256; ++byte) {
+    expected[byte] = glyphIn(convert, cp866Glyphs[byte], GetParam().c1Controls);
+    EXPECT_EQ(hex(charset_.glyphBytes(static_cast<std::uint8_t>(byte))), hex(expected[byte]))
+        << "byte " << byte;
+    if (!ScreenModel::isControl(static_cast<std::uint8_t>(byte))) glyphRow += static_cast<char>(byte);
+  }
+  iconv_close(convert);
+  model.clearScreen();
+  write(glyphRow);
+  const std::string bytes = frame();
+  for (std::size_t from = 0; from + columns <= glyphRow.size(); from += columns) {
+    std::string run;
+    for (std::size_t i = from; i < from + columns; ++i)
+      run += expected[static_cast<unsigned char>(glyphRow[i])];
+    EXPECT_NE(bytes.find(run), std::string::npos) << "the row from cell byte " << int{glyphRow[from]} << "\n"
+                                                  << hex(run) << "\n in " << hex(bytes);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Charsets, CyrillicCharsets, ::testing::ValuesIn(testing::cyrillicCharsets),
+                         [](const auto& param) { return std::string(param.param.label); });
+
+// KOI8-R's box drawing and no-break space stand where ISO 8859 has its C1
+// controls: there they are sent; ISO-8859-5 has the no-break space elsewhere
+// and no box drawing.
+TEST(TerminalCharset, KoiSendsItsBoxDrawingAndNoBreakSpaceAndStandInsForWhatItLacks) {
+  for (const char* charset : {"KOI8-R", "ISO-8859-5"}) {
+    if (!testing::iconvConverts(charset)) GTEST_SKIP() << testing::iconvLacks(charset);
+  }
+  const TerminalCharset koi8("KOI8-R");
+  const TerminalCharset latin("ISO-8859-5");
+  EXPECT_EQ(koi8.glyphBytes(0xFF), "\x9A");  // the no-break space, among KOI8-R's signs at 0x80 to 0x9F
+  EXPECT_EQ(koi8.glyphBytes(0xC5), "\x8A");  // a box cross
+  EXPECT_EQ(koi8.glyphBytes(0x01), "?");     // a picture it lacks
+  EXPECT_EQ(latin.glyphBytes(0xFF), "\xA0");
+  EXPECT_EQ(latin.glyphBytes(0xC5), "?");
 }
 
 // The plain presentation, read by the emulator as a teletype would show it.
@@ -712,7 +843,7 @@ TEST_P(PlainPresentation, TheWorkedDialoguesAreLinesWithTheirTextsAndNumbers) {
       write(line);
       model.newLine();
       for (const char c : line.substr(0, line.find_last_not_of(' ') + 1))
-        expected += display.glyphBytes(static_cast<std::uint8_t>(c));
+        expected += charset_.glyphBytes(static_cast<std::uint8_t>(c));
       expected += "\r\n";
     }
     frame();

@@ -5,13 +5,15 @@
 #include <vector>
 
 #include "platform/TypedCharacters.h"
+#include "tests/support/cyrillicCharsets.h"
 #include "tests/support/iconvCharsets.h"
 
 namespace qroot::platform {
 namespace {
 
 std::vector<int> convert(const std::string& charset, const std::string& bytes) {
-  TypedCharacters characters(charset);
+  const TerminalCharset terminal(charset);
+  TypedCharacters characters(terminal);
   std::vector<int> out;
   for (const char b : bytes) {
     if (const auto c = characters.feed(static_cast<std::uint8_t>(b))) out.push_back(*c);
@@ -44,6 +46,25 @@ TEST(TypedCharacters, ConvertFromUtf8AndFromAnEightBitCharset) {
     EXPECT_EQ(convert(c.charset, c.bytes), c.cp866) << c.charset;
   }
   if (!lacking.empty()) GTEST_SKIP() << "the other cases ran; " << testing::iconvLacks(lacking);
+}
+
+// The letters of the no-root message typed in each 8-bit Cyrillic charset are
+// the message's code page 866 letters, those at 0x80 to 0x9F too where the
+// charset has letters there.
+TEST(TypedCharacters, CyrillicLettersInEveryEightBitCyrillicCharset) {
+  const auto lettersOf = [](const std::string& text) {
+    std::vector<int> letters;
+    for (const char c : text) {
+      if (static_cast<unsigned char>(c) >= 0x80) letters.push_back(static_cast<unsigned char>(c));
+    }
+    return letters;
+  };
+  for (const testing::CyrillicCharset& charset : testing::cyrillicCharsets) {
+    if (!testing::iconvConverts(charset.name)) GTEST_SKIP() << testing::iconvLacks(charset.name);
+    std::string typed;
+    for (const int letter : lettersOf(charset.noRootMessage)) typed += static_cast<char>(letter);
+    EXPECT_EQ(convert(charset.name, typed), lettersOf(testing::cp866NoRootMessage)) << charset.name;
+  }
 }
 
 }  // namespace

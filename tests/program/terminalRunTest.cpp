@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "arith/ArithmeticUnit.h"
+#include "tests/support/cyrillicCharsets.h"
 #include "tests/support/emulator.h"
 #include "tests/support/iconvCharsets.h"
 #include "tests/support/listedSequences.h"
@@ -458,22 +459,36 @@ TEST_F(QrootOnTerminal, WithStandardOutputInAFileTheFitRuleUsesTheTerminalsWidth
             "x = (-7.654321  +-  7.614392 ) / \r\n 2.469134 \r\nx1 = -1.617122E-02 \r\nx2 = -6.183833 \r\n");
 }
 
-// A KOI8-R locale, made for the test; the message must reach the terminal in
-// that charset, byte for byte.
-TEST_F(QrootOnTerminal, ShowsTheNoRootMessageInAKoi8Locale) {
+// An 8-bit Cyrillic locale, made for the test: the message reaches the
+// terminal in its charset byte for byte, and a typed capital (the message's
+// "Н", at 0x8D in code page 866) is echoed in the same bytes.
+class InACyrillicLocale : public QrootOnTerminal, public ::testing::WithParamInterface<CyrillicCharset> {};
+
+TEST_P(InACyrillicLocale, ShowsTheNoRootMessageAndATypedCapitalInTheCharset) {
+  const CyrillicCharset& charset = GetParam();
+  const std::string locale = std::string("ru_RU.") + charset.name;
   const std::string locales = ::testing::TempDir() + "qroot-locales";
-  const std::string make = "localedef -i ru_RU -f KOI8-R " + locales + "/ru_RU.KOI8-R >/dev/null 2>&1";
+  const std::string make = "localedef -i ru_RU -f " + std::string(charset.name) + " " + locales + "/" +
+                           locale + " >/dev/null 2>&1";
   if (std::system(("mkdir -p " + locales + " && " + make).c_str()) != 0)
-    GTEST_SKIP() << "localedef cannot make ru_RU.KOI8-R";
-  if (!testing::iconvConverts("KOI8-R")) GTEST_SKIP() << testing::iconvLacks("KOI8-R");
-  start({"LOCPATH=" + locales, "LC_ALL=ru_RU.KOI8-R"});
+    GTEST_SKIP() << "localedef cannot make " << locale;
+  if (!iconvConverts(charset.name)) GTEST_SKIP() << iconvLacks(charset.name);
+  start({"LOCPATH=" + locales, "LC_ALL=" + locale});
+  const std::string capital = charset.noRootMessage.substr(0, 1);
+  ASSERT_TRUE(showsRow(1, "a = "));
+  type(capital + "\r");
+  ASSERT_TRUE(showsRow(3, "Redo from start"));
   type("1\r1\r1\r");
   EXPECT_EQ(exitCode(), 0);
-  const std::string koi8 =
-      "\xEE\xC5\xD4 \xCB\xCF\xD2\xCE\xC5\xCA, \xD4.\xCB. D \xCD\xC5\xCE\xD8\xDB\xC5 \xCE\xD5\xCC\xD1";
-  EXPECT_NE(written_.find(koi8), std::string::npos);
+  const std::size_t prompt = written_.find("a = ");
+  const std::string echo = written_.substr(prompt, written_.find("Redo from start") - prompt);
+  EXPECT_NE(echo.find(capital), std::string::npos) << hex(echo);
+  EXPECT_NE(written_.find(charset.noRootMessage), std::string::npos) << hex(written_);
   expectModesAsFound();
 }
+
+INSTANTIATE_TEST_SUITE_P(EightBit, InACyrillicLocale, ::testing::ValuesIn(cyrillicCharsets),
+                         [](const auto& param) { return std::string(param.param.label); });
 
 TEST_F(QrootOnTerminal, EditingKeysOnALongLineAcrossTheWrap) {
   start();
@@ -609,8 +624,8 @@ TEST_F(QrootOnTerminal, AResizeDuringAnEntryChangesNothing) {
 }
 
 // A terminal made smaller shows the window of the screen that holds the
-// cursor, its rows ending at the cursor's row and its columns from 1, drawn
-// anew; made larger again, the whole screen.
+// cursor, its rows ending at the cursor's row and its columns from 1 (the
+// cursor's column fits), drawn anew; made larger again, the whole screen.
 TEST_F(QrootOnTerminal, ASmallerTerminalShowsTheWindowAroundTheCursor) {
   start();
   ASSERT_TRUE(showsRow(1, "a = "));
