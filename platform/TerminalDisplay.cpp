@@ -22,7 +22,10 @@
 //           and erasing fill in; with
 //   op      the default colour pair, where the entry has colours
 //   csr     the scroll region: rows 1 to R - 1, the Viewport, so that row R
-//           never moves (homes the cursor); rows 1 to R again at the end.
+//           never moves (homes the cursor); the whole screen again after a
+//           resize and at the end, for the terminal's height at that moment
+//           (asked again at the end: where it has changed and csr is
+//           DECSTBM's own, Esc [ 1 ; rows r is made for it there).
 //           Without it (or without ind) the rows are drawn again instead of
 //           scrolled; so they are on a terminal with automatic margins that
 //           can be neither switched off nor deferred (am, no rmam, no xenl),
@@ -43,11 +46,15 @@
 //           terminal reported when asked (below); only with
 //   Se      the terminal's own cursor style again, at the end, where the
 //           terminal was not asked its style or did not tell it
+//
+// The end's bytes (DisplayModes.h) are the same for the normal end and for a
+// signal that ends or stops the process, and undo only what was sent.
 //   cvvis   the very visible cursor, for insert mode where the entry has no
 //           Ss (the Linux console's block); cnorm puts the normal one back
-//   sc, rc  save and restore the cursor around the scroll region's reset in
-//           the restore for a signal; without them the reset is followed by
-//           cup to row R, column 1
+//   sc, rc  save and restore the cursor around the end's moves: the key
+//           line's row blanked (cup, sgr0 and op, el or blanks) and the scroll
+//           region's reset; without them the end puts the cursor back with
+//           cup where the last frame left it (at another height: home)
 //   bel     the bell
 //
 // One sequence does not come from the entry, the question for the cursor's
@@ -57,9 +64,10 @@
 //           SP q Esc \, the style Ps; or Esc P 0 $ r Esc \, invalid). Sent
 //           once, with the opening frame, only where the entry's Ss is
 //           DECSCUSR's own (\E[%p1%d q), for such a terminal speaks the
-//           DECSCUSR family, and only where the keyboard is on the terminal
-//           of the display; never to a terminal that gets the plain
-//           presentation. Nothing waits for the answer before the first
+//           DECSCUSR family, only where the keyboard is on the terminal of
+//           the display, and only where no key was waiting at the start (its
+//           answer would stand behind keys that are the shell's); never to a
+//           terminal that gets the plain presentation. Nothing waits for the answer before the first
 //           prompt: the key decoder takes it whenever it comes among the keys
 //           and swallows it whole (KeyDecoder.h). If the end comes first, it
 //           waits until 100 ms after the question at most, and only while
@@ -89,10 +97,6 @@ namespace {
 // A run of cells goes on through at most this many unchanged ones: rewriting
 // them costs less than placing the cursor again.
 constexpr int joinGap = 5;
-
-// DECRQSS for DECSCUSR, and the form of Ss that says a terminal speaks it.
-constexpr std::string_view cursorStyleQuestion = "\x1bP$q q\x1b\\";
-constexpr std::string_view decscusr = "\x1b[%p1%d q";
 
 std::string utf8(char32_t code) {
   std::string out;
@@ -149,6 +153,9 @@ TerminalDisplay::TerminalDisplay(int descriptor, int rows, int columns, const st
       windowRows_(rows_),
       windowColumns_(columns_),
       terminal_(terminal),
+      modes_(terminal_, rows_, terminal_.has(Capability::cup)),
+      wrapsAtLastColumn_(modes_.wrapsAtLastColumn()),
+      usesScrollRegion_(modes_.usesScrollRegion()),
       shown_(static_cast<std::size_t>(rows_ * columns_)) {
   const bool utf8Charset = isUtf8Charset(charset);
   // ASCII's glyphs are those of the charset iconv lacks, below.
@@ -174,42 +181,7 @@ TerminalDisplay::TerminalDisplay(int descriptor, int rows, int columns, const st
   }
   if (convert != reinterpret_cast<iconv_t>(-1)) iconv_close(convert);
 
-  using enum Capability;
-  if (!terminal_.has(cup)) plain_.emplace(terminal_, columns_, glyphs_);
-  switchesAutowrap_ = terminal_.has(rmam) && terminal_.has(smam);
-  wrapsAtLastColumn_ = terminal_.automaticMargins() && !switchesAutowrap_;
-  usesScrollRegion_ =
-      terminal_.has(csr) && terminal_.has(ind) && !(wrapsAtLastColumn_ && !terminal_.newlineGlitch());
-  controlsVisibility_ = terminal_.has(civis) && terminal_.has(cnorm);
-  shapesByStyle_ = terminal_.has(Ss) && terminal_.has(Se);
-  veryVisibleInsert_ = !shapesByStyle_ && terminal_.has(cvvis) && terminal_.has(cnorm);
-  canAskCursorStyle_ = !plain_ && shapesByStyle_ && terminal_[Ss] == decscusr;
-
-  makeFullRestore();
-}
-
-std::string TerminalDisplay::styleAsFound() const {
-  return foundStyle_ ? terminal_.cursorStyle(*foundStyle_) : terminal_[Capability::Se];
-}
-
-void TerminalDisplay::cursorStyleAnswered(std::optional<int> style) {
-  answered_ = true;
-  foundStyle_ = style;
-  makeFullRestore();
-}
-
-void TerminalDisplay::makeFullRestore() {
-  using enum Capability;
-  fullRestore_.clear();
-  if (plain_) return;
-  if (usesScrollRegion_) {
-    fullRestore_ = terminal_.has(sc) && terminal_.has(rc)
-                       ? terminal_[sc] + terminal_.scrollRegion(1, terminalRows_) + terminal_[rc]
-                       : terminal_.scrollRegion(1, terminalRows_) + terminal_.cursorAddress(terminalRows_, 1);
-  }
-  if (shapesByStyle_) fullRestore_ += styleAsFound();
-  if (controlsVisibility_ || veryVisibleInsert_) fullRestore_ += terminal_[cnorm];
-  if (switchesAutowrap_) fullRestore_ += terminal_[smam];
+  if (!terminal_.has(Capability::cup)) plain_.emplace(terminal_, columns_, glyphs_);
 }
 
 void TerminalDisplay::resize(int rows, int columns) {
@@ -219,10 +191,10 @@ void TerminalDisplay::resize(int rows, int columns) {
   windowRows_ = std::min(rows_, terminalRows_);
   windowColumns_ = std::min(columns_, terminalColumns_);
   // What the terminal made of its rows is unknown: cleared, and drawn anew.
-  if (scrollRegionSet_) out_ += terminal_.scrollRegion(1, terminalRows_);
-  forgetEverything();
+  // Its modes stay as they were (a cursor style among them).
+  modes_.terminalResized(out_, terminalRows_);
+  forgetCells();
   opened_ = false;
-  makeFullRestore();
 }
 
 void TerminalDisplay::placeWindow(int cursorRow) {
@@ -245,10 +217,7 @@ void TerminalDisplay::show(console::ScreenModel& screen) {
   }
   const std::size_t frameStart = out_.size();
   movedInFrame_ = drewAfterMove_ = false;
-  if (switchesAutowrap_ && !autowrapOff_) {
-    out_ += terminal_[Capability::rmam];
-    autowrapOff_ = true;
-  }
+  modes_.beginFrame(out_);
   placeWindow(screen.cursor().row);
   const int scrolls = screen.scrollsPending();
   // Right after the clear, every cell is compared with the blank screen.
@@ -271,12 +240,9 @@ void TerminalDisplay::show(console::ScreenModel& screen) {
   everythingUnknown_ = false;
   moveTo(screen.cursor().row, std::min(screen.cursor().column, windowColumns_));
   screen.markShown();
-  hideAroundDrawing(frameStart);
-  if (questionDue_) {
-    out_ += cursorStyleQuestion;
-    questionDue_ = false;
-    questionSentAt_ = std::chrono::steady_clock::now();
-  }
+  out_.insert(frameStart, modes_.hideForFrame(drewAfterMove_));
+  modes_.sendQuestion(out_);
+  noteShown(screen);
   flush();
 }
 
@@ -299,22 +265,31 @@ bool TerminalDisplay::openingClear() {
   return true;
 }
 
-void TerminalDisplay::hideAroundDrawing(std::size_t frameStart) {
-  // The cursor is hidden while cells are drawn away from it. A frame that
-  // draws only where the cursor stands (an echo, even across the wrap to the
-  // next row) and then moves it, or only moves it, shows nothing of the
-  // cursor's path, so a visible cursor stays visible for it; a frame whose
-  // cursor jumps and then draws hides it first.
-  if (!controlsVisibility_ || wantVisible_ || cursorVisible_ != true || !drewAfterMove_) return;
-  out_.insert(frameStart, terminal_[Capability::civis]);
-  cursorVisible_ = false;
+void TerminalDisplay::noteShown(const console::ScreenModel& screen) {
+  // Row R on the terminal, where it shows a cell that is not blank: the key
+  // line, which the end blanks as drawRow would.
+  int keyLineRow = 0;
+  int keyLineCells = 0;
+  if (windowTop_ + windowRows_ - 1 == rows_) {
+    const console::Cell* last =
+        &shown_[static_cast<std::size_t>(rows_ - 1) * static_cast<std::size_t>(columns_)];
+    if (std::any_of(last, last + windowColumns_, [](const console::Cell& cell) {
+          return !(cell == console::Cell{' ', 7});
+        })) {
+      keyLineRow = rows_ - windowTop_ + 1;
+      keyLineCells = windowColumns_;
+      if (keyLineRow == terminalRows_ && keyLineCells == terminalColumns_ && wrapsAtLastColumn_ &&
+          !terminal_.newlineGlitch())
+        --keyLineCells;
+    }
+  }
+  modes_.shown(keyLineRow, keyLineCells, screen.cursor().row - windowTop_ + 1,
+               std::min(screen.cursor().column, windowColumns_));
 }
 
 void TerminalDisplay::scrollViewport(int lines) {
   const int bottom = rows_ - 1;
-  if (!scrollRegionSet_) {
-    out_ += terminal_.scrollRegion(1, bottom);
-    scrollRegionSet_ = true;
+  if (modes_.setScrollRegion(out_, bottom)) {
     terminalCursor_.reset();  // csr moves the cursor
     rowOfUnknownColumn_ = rowAfterLastColumn_ = 0;
     moved();
@@ -417,7 +392,7 @@ void TerminalDisplay::moveTo(int row, int column) {
   if (terminalCursor_) {
     const console::ConsoleCursor at = *terminalCursor_;
     // cud1 is not sent from a bottom row, where it may scroll.
-    const int lowestStart = (scrollRegionSet_ ? rows_ - 1 : windowTop_ + terminalRows_ - 1) - 1;
+    const int lowestStart = (modes_.scrollRegionSet() ? rows_ - 1 : windowTop_ + terminalRows_ - 1) - 1;
     if (column == 1 && at.row == row && terminal_.has(cr)) {
       move = terminal_[cr];
     } else if (nextRowStart && at.row <= lowestStart && terminal_.has(cr) && terminal_.has(cud1)) {
@@ -461,36 +436,12 @@ void TerminalDisplay::defaultColours() {
 
 void TerminalDisplay::showCursor(bool insertMode) {
   if (plain_) return;
-  using enum Capability;
-  if (controlsVisibility_ && cursorVisible_ != true) {
-    out_ += terminal_[cnorm];
-    cursorVisible_ = true;
-    veryVisible_ = false;
-  }
-  if (shapesByStyle_) {
-    const int shape = insertMode ? 1 : 3;
-    if (cursorShape_ != shape) {
-      out_ += terminal_.cursorStyle(shape);
-      cursorShape_ = shape;
-    }
-  } else if (veryVisibleInsert_ && veryVisible_ != insertMode) {
-    out_ += terminal_[insertMode ? cvvis : cnorm];
-    veryVisible_ = insertMode;
-  }
-  wantVisible_ = true;
+  modes_.showCursor(out_, insertMode);
   flush();
 }
 
-void TerminalDisplay::hideCursor() {
-  // Hidden at the next frame that draws, if it needs to be (hideAroundDrawing).
-  wantVisible_ = false;
-}
-
-void TerminalDisplay::concealCursor() {
-  wantVisible_ = false;
-  if (plain_ || !controlsVisibility_ || cursorVisible_ == false) return;
-  out_ += terminal_[Capability::civis];
-  cursorVisible_ = false;
+void TerminalDisplay::hideCursorNow() {
+  modes_.hideCursorNow(out_);
   flush();
 }
 
@@ -506,46 +457,25 @@ void TerminalDisplay::ringBell(console::ScreenModel& screen) {
 
 void TerminalDisplay::forgetEverything() {
   if (plain_) plain_->forgetEverything();
+  forgetCells();
+  modes_.forget();
+}
+
+void TerminalDisplay::forgetCells() {
   terminalCursor_.reset();
   rowOfUnknownColumn_ = rowAfterLastColumn_ = 0;
   defaultColours_ = false;
   everythingUnknown_ = true;
-  autowrapOff_ = false;
-  scrollRegionSet_ = false;
-  cursorVisible_.reset();
-  cursorShape_ = 0;
-  veryVisible_ = false;
 }
 
 void TerminalDisplay::restore() {
-  if (plain_) {
-    flush();
-    return;
-  }
-  using enum Capability;
-  if (scrollRegionSet_) {
-    // The reset homes the cursor: it goes back where it stood.
-    const std::optional<console::ConsoleCursor> at = terminalCursor_;
-    out_ += terminal_.scrollRegion(1, terminalRows_);
-    scrollRegionSet_ = false;
-    terminalCursor_.reset();
-    rowOfUnknownColumn_ = rowAfterLastColumn_ = 0;
-    if (at) moveTo(at->row, at->column);
-  }
-  if (cursorShape_ != 0) {
-    out_ += styleAsFound();
-    cursorShape_ = 0;
-  }
-  if ((controlsVisibility_ && cursorVisible_ != true) || veryVisible_) {
-    out_ += terminal_[cnorm];
-    cursorVisible_ = true;
-    veryVisible_ = false;
-  }
-  if (autowrapOff_) {
-    out_ += terminal_[smam];
-    autowrapOff_ = false;
-  }
   flush();
+  if (plain_) return;
+  modes_.writeEnd(descriptor_);
+  // The end blanked the key line's row; the end's bytes put the cursor back
+  // where it stood.
+  const auto lastRow = shown_.begin() + std::ptrdiff_t{rows_ - 1} * columns_;
+  std::fill(lastRow, lastRow + columns_, console::Cell{' ', 7});
 }
 
 void TerminalDisplay::flush() {

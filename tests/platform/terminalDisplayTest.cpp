@@ -150,6 +150,19 @@ class DisplayOnEmulator : public ::testing::Test {
     display.show(model);
     return written();
   }
+  // What an end by a signal would write now (seen by no emulator).
+  std::string signalEnd() const {
+    int ends[2] = {-1, -1};
+    EXPECT_EQ(::pipe2(ends, O_NONBLOCK), 0);
+    display.end().writeTo(ends[1]);
+    std::string bytes;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(ends[0], buffer, sizeof buffer)) > 0;)
+      bytes.append(buffer, static_cast<std::size_t>(got));
+    ::close(ends[0]);
+    ::close(ends[1]);
+    return bytes;
+  }
 
   void write(const std::string& text) {
     for (char c : text) model.writeChar(static_cast<std::uint8_t>(c));
@@ -415,7 +428,7 @@ TEST_P(OnEveryTerminal, ACharacterTypedAtTheEndOfTheLineCostsOneByte) {
   written();
   for (const char c : std::string("12345")) {
     model.writeChar(static_cast<std::uint8_t>(c));
-    display.hideCursor();
+    display.hideCursorWhileDrawing();
     EXPECT_EQ(hex(frame()), hex(std::string(1, c)));  // the cursor is already there, and after it
     display.showCursor(false);
     EXPECT_EQ(written(), "");
@@ -426,7 +439,7 @@ TEST_P(OnEveryTerminal, ACharacterTypedAtTheEndOfTheLineCostsOneByte) {
   display.showCursor(false);
   written();
   model.writeChar('7');
-  display.hideCursor();
+  display.hideCursorWhileDrawing();
   const std::string wrap = frame();
   EXPECT_EQ(wrap.back(), '7') << hex(wrap);
   EXPECT_TRUE(terminfo_[civis].empty() || wrap.find(terminfo_[civis]) == std::string::npos) << hex(wrap);
@@ -456,11 +469,10 @@ TEST_P(OnEveryTerminal, RestoreAndTheSignalsRestoreLeaveTheTerminalAsFound) {
     write("a = 1");
     frame();
     display.showCursor(true);
-    display.concealCursor();
+    display.hideCursorNow();
     written();
     if (bySignal) {
-      ASSERT_EQ(::write(pipe_[1], display.fullRestore().data(), display.fullRestore().size()),
-                static_cast<ssize_t>(display.fullRestore().size()));
+      display.end().writeTo(pipe_[1]);
     } else {
       display.restore();
     }
@@ -502,7 +514,7 @@ TEST_P(OnEveryTerminal, TheCursorStyleIsAskedForAndPutBackAsTheTerminalShowedIt)
   EXPECT_EQ(all_.find(question), all_.rfind(question));
   const std::string back = asks ? terminfo_.cursorStyle(6) : terminfo_[Se];
   if (!back.empty()) {
-    EXPECT_NE(display.fullRestore().find(back), std::string::npos) << hex(display.fullRestore());
+    EXPECT_NE(signalEnd().find(back), std::string::npos) << hex(signalEnd());
   }
   display.restore();
   const std::string end = written();
@@ -559,16 +571,16 @@ TEST_P(CursorShapes, ByTheEntrysOwnSequences) {
   }
   // Hiding waits for a frame whose cursor jumps and then draws: an echo at
   // the cursor leaves it visible; so does a terminal that cannot show it again.
-  display.hideCursor();
+  display.hideCursorWhileDrawing();
   write("1");
   frame();
   EXPECT_TRUE(emulator.cursorVisible);
-  display.hideCursor();
+  display.hideCursorWhileDrawing();
   model.moveCursor({3, 1});
   write("b = ");
   frame();
   EXPECT_EQ(emulator.cursorVisible, !terminfo_.has(civis));
-  display.concealCursor();
+  display.hideCursorNow();
   written();
   EXPECT_EQ(emulator.cursorVisible, !terminfo_.has(civis));
   display.restore();
@@ -611,9 +623,10 @@ TEST_P(Charsets, NoCellByteReachesTheTerminalAsAControl) {
   model.writeChar('\x1E');
   display.showCursor(true);
   frame();
-  display.hideCursor();
+  display.hideCursorWhileDrawing();
   display.restore();
   written();
+  model.setKeyLine(false);  // the end blanks its row
   for (std::size_t i = 0; i < all_.size() && !utf8Charset; ++i) {
     const auto byte = static_cast<unsigned char>(all_[i]);
     EXPECT_FALSE(byte >= 0x80 && byte < 0xA0) << "C1 control " << int{byte} << " at " << i;
@@ -779,7 +792,7 @@ TEST_P(PlainPresentation, TheBellIsTheTerminalsAndNothingElseIsSent) {
   write("a = ");
   display.showCursor(true);
   display.ringBell(model);
-  display.concealCursor();
+  display.hideCursorNow();
   display.restore();
   EXPECT_EQ(written(), "a = \a");
 }
