@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -29,6 +30,7 @@ extern "C" {
 #include "tests/support/emulator.h"
 #include "tests/support/iconvCharsets.h"
 #include "tests/support/listedSequences.h"
+#include "tests/support/pseudoTerminal.h"
 
 namespace qroot::platform {
 namespace {
@@ -484,6 +486,168 @@ TEST_P(OnEveryTerminal, RestoreAndTheSignalsRestoreLeaveTheTerminalAsFound) {
     EXPECT_EQ(emulator.cursor(), model.cursor());
     expectWholeScreenScrollingAndAutowrap();
     display.forgetEverything();  // the probe wrote over the screen
+  }
+}
+
+// For the same screen, an end by a signal writes what the normal end writes,
+// byte for byte, and either leaves the key line's row blank, the cursor
+// visible at the console cursor, and the whole screen scrolling.
+struct EndScreen {
+  const char* name;
+  void (*make)(ScreenModel& model, TerminalDisplay& display, const std::function<void()>& frame);
+};
+
+void PrintTo(const EndScreen& screen, std::ostream* out) { *out << screen.name; }
+
+void writeText(ScreenModel& model, const std::string& text) {
+  for (const char c : text) model.writeChar(static_cast<std::uint8_t>(c));
+}
+
+const EndScreen endScreens[] = {
+    {"AnEntry",
+     [](ScreenModel& model, TerminalDisplay& display, const std::function<void()>& frame) {
+       writeText(model, "a = 12");
+       frame();
+       display.showCursor(false);
+     }},
+    {"TheKeyLineOn",
+     [](ScreenModel& model, TerminalDisplay& display, const std::function<void()>& frame) {
+       model.setKeyLine(true);
+       writeText(model, "a = 12");
+       frame();
+       display.showCursor(false);
+     }},
+    {"TheKeyLineOnScrolledInInsertMode",
+     [](ScreenModel& model, TerminalDisplay& display, const std::function<void()>& frame) {
+       model.setKeyLine(true);
+       for (int line = 0; line < 30; ++line) {
+         writeText(model, "x");
+         model.newLine();
+         frame();
+       }
+       writeText(model, "a = 12");
+       frame();
+       display.showCursor(true);
+     }},
+    {"AReportedCursorStyleAfterTheErrorEnd",
+     [](ScreenModel& model, TerminalDisplay& display, const std::function<void()>& frame) {
+       display.cursorStyleAnswered(6);
+       model.setKeyLine(true);
+       writeText(model, "a = 0");
+       frame();
+       display.showCursor(false);
+       model.newLine();
+       writeText(model, "Hit any key to return to system");
+       frame();
+       display.hideCursorNow();
+     }},
+    {"AKeyLineDrawnAfterAPendingWrap",
+     [](ScreenModel& model, TerminalDisplay& display, const std::function<void()>& frame) {
+       writeText(model, "a = " + std::string(76, '1'));
+       frame();
+       display.showCursor(false);
+       model.setKeyLine(true);
+       display.hideCursorWhileDrawing();
+       frame();
+     }},
+    {"NothingDrawnYet", [](ScreenModel&, TerminalDisplay&, const std::function<void()>&) {}},
+};
+
+const TerminalKind endTerminals[] = {
+    xterm,
+    {"Screen", "screen", {}},
+    {"Linux", "linux", {}},
+    {"Vt100", "vt100", {}},
+    {"XtermWithoutSaveCursor", "xterm-256color", {sc, rc}},
+    {"XtermWithoutErase", "xterm-256color", {el, ed, clear}},
+};
+
+class Ends : public DisplayOnEmulator,
+             public ::testing::WithParamInterface<std::tuple<EndScreen, TerminalKind>> {
+ protected:
+  Ends() : DisplayOnEmulator(std::get<1>(GetParam())) {}
+};
+
+TEST_P(Ends, ASignalsEndIsTheNormalEnd) {
+  model.clearScreen();
+  std::get<0>(GetParam()).make(model, display, [&] { frame(); });
+  written();
+  const std::string bySignal = signalEnd();
+  display.restore();
+  const std::string normal = written();
+  EXPECT_EQ(hex(bySignal), hex(normal));
+  EXPECT_TRUE(emulator.cursorVisible);
+  EXPECT_EQ(emulator.row(rows, columns), std::u32string(columns, U' ')) << "the key line's row";
+  EXPECT_EQ(emulator.cursor().row, model.cursor().row);
+  EXPECT_EQ(emulator.cursor().column, std::min(model.cursor().column, columns));
+  expectWholeScreenScrollingAndAutowrap();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, Ends, ::testing::Combine(::testing::ValuesIn(endScreens), ::testing::ValuesIn(endTerminals)),
+    [](const auto& param) {
+      return std::string(std::get<0>(param.param).name) + "_" + std::get<1>(param.param).label;
+    });
+
+// A resize leaves the terminal's modes as they were: the end still undoes
+// all that the display changed, the cursor's style among them.
+TEST_P(OnEveryTerminal, AResizeKeepsWhatTheEndPutsBack) {
+  model.clearScreen();
+  write("a = 1");
+  frame();
+  display.showCursor(false);
+  display.hideCursorNow();  // the error end's key wait
+  written();
+  const std::string before = signalEnd();
+  display.resize(30, 90);
+  emulator.resize(30, 90);
+  frame();
+  display.hideCursorNow();
+  written();
+  EXPECT_EQ(hex(signalEnd()), hex(before));
+  display.restore();
+  written();
+  EXPECT_TRUE(emulator.cursorVisible);
+  if (terminfo_.has(Ss)) {
+    EXPECT_NE(emulator.cursorShape, VTERM_PROP_CURSORSHAPE_UNDERLINE) << "the key wait's shape stayed";
+  }
+}
+
+// The terminal's height changed after the last frame (a resize just before
+// the end, or while the program was stopped): the end asks it again, resets
+// the scroll region for it, and leaves the rows alone, which may have moved.
+TEST(TheEndAtAnotherHeight, ResetsTheScrollRegionForTheHeightAtThatMoment) {
+  QROOT_NEED_TERMINFO_ENTRY("xterm-256color");
+  const Terminfo terminfo = *Terminfo::named("xterm-256color");
+  for (const bool bySignal : {false, true}) {
+    SCOPED_TRACE(bySignal ? "by a signal" : "the normal end");
+    testing::PseudoTerminal pty(25, 80);
+    ASSERT_TRUE(pty.opened());
+    ScreenModel model{25, 80};
+    TerminalDisplay display(pty.slave(), 25, 80, "UTF-8", terminfo);
+    Emulator emulator(25, 80, true);
+    model.setKeyLine(true);
+    for (int line = 0; line < 30; ++line) {  // scrolled: the scroll region is in use
+      for (const char c : std::string("line")) model.writeChar(static_cast<std::uint8_t>(c));
+      model.newLine();
+      display.show(model);
+    }
+    display.showCursor(false);
+    emulator.feed(pty.written());
+    ASSERT_TRUE(pty.resize(40, 80));
+    emulator.resize(40, 80);
+    if (bySignal) {
+      display.end().writeTo(pty.slave());
+    } else {
+      display.restore();
+    }
+    const std::string end = pty.written();
+    EXPECT_NE(end.find(terminfo.scrollRegion(1, 40)), std::string::npos) << hex(end);
+    EXPECT_EQ(end.find(terminfo.cursorAddress(25, 1)), std::string::npos) << hex(end);
+    emulator.feed(end);
+    emulator.feed("\x1b[40;80HAB");
+    EXPECT_EQ(emulator.at(39, 80), U'A') << "the bottom row scrolled up with the whole screen";
+    EXPECT_EQ(emulator.at(40, 1), U'B');
   }
 }
 

@@ -526,41 +526,87 @@ TEST_F(QrootOnTerminal, ABellKeyRingsTheTerminalsBell) {
   EXPECT_TRUE(waitFor([&] { return screen_.bells == 1; }));
 }
 
-class TerminatingSignal : public QrootOnTerminal, public ::testing::WithParamInterface<int> {};
+struct NamedSignal {
+  int number;
+  const char* name;
+};
 
-TEST_P(TerminatingSignal, PutsTheTerminalBackAndEndsTheProcessAsItWould) {
-  const int signal = GetParam();
+void PrintTo(const NamedSignal& signal, std::ostream* out) { *out << signal.name; }
+
+class TerminatingSignal : public QrootOnTerminal, public ::testing::WithParamInterface<NamedSignal> {};
+
+// With the key line on and the Viewport scrolled (its scroll region set), in
+// the middle of an entry: the end by the signal leaves what the normal end
+// leaves, the key line's row blank and the cursor at the entry's place.
+TEST_P(TerminatingSignal, PutsTheTerminalBackAsTheNormalEndAndEndsTheProcessAsItWould) {
+  const int signal = GetParam().number;
   start();
-  ASSERT_TRUE(inTheFirstEntry());
+  ASSERT_TRUE(showsRow(1, "a = "));
+  type("\x14");  // Ctrl-T
+  for (int i = 0; i < 9; ++i) type("x\r");
+  type("12");
+  ASSERT_TRUE(showsRow(24, "a = 12"));
+  ASSERT_TRUE(waitFor([&] { return screen_.at(25, 1) == U'1'; }));
   ::kill(pid_, signal);
   int status = 0;
   ASSERT_TRUE(waitFor([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; }));
   ended_ = true;
   drain();
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "status " << status;
+  EXPECT_TRUE(showsRow(25, "")) << "the key line's row";
+  EXPECT_TRUE(showsRow(24, "a = 12"));
+  EXPECT_EQ(screen_.cursor(), (console::ConsoleCursor{24, 7}));
   expectModesAsFound();
   expectDisplayAsFound();
 }
 
-std::string signalName(const ::testing::TestParamInfo<int>& signal) {
-  switch (signal.param) {
-    case SIGTERM: return "SIGTERM";
-    case SIGHUP: return "SIGHUP";
-    case SIGQUIT: return "SIGQUIT";
-    case SIGINT: return "SIGINT";
-    case SIGSEGV: return "SIGSEGV";
-    case SIGABRT: return "SIGABRT";
-    case SIGBUS: return "SIGBUS";
-    case SIGFPE: return "SIGFPE";
-    default: return "SIGILL";
-  }
+// Every signal whose default action ends the process, the crash signals sent
+// from outside among them.
+INSTANTIATE_TEST_SUITE_P(
+    DuringAnEntry, TerminatingSignal,
+    ::testing::Values(
+        NamedSignal{SIGTERM, "SIGTERM"}, NamedSignal{SIGHUP, "SIGHUP"}, NamedSignal{SIGQUIT, "SIGQUIT"},
+        NamedSignal{SIGINT, "SIGINT"}, NamedSignal{SIGUSR1, "SIGUSR1"}, NamedSignal{SIGUSR2, "SIGUSR2"},
+        NamedSignal{SIGALRM, "SIGALRM"}, NamedSignal{SIGVTALRM, "SIGVTALRM"}, NamedSignal{SIGPROF, "SIGPROF"},
+        NamedSignal{SIGXCPU, "SIGXCPU"}, NamedSignal{SIGXFSZ, "SIGXFSZ"}, NamedSignal{SIGSYS, "SIGSYS"},
+        NamedSignal{SIGSTKFLT, "SIGSTKFLT"}, NamedSignal{SIGPWR, "SIGPWR"}, NamedSignal{SIGIO, "SIGIO"},
+        NamedSignal{SIGTRAP, "SIGTRAP"}, NamedSignal{SIGRTMIN, "SIGRTMIN"}, NamedSignal{SIGRTMAX, "SIGRTMAX"},
+        NamedSignal{SIGSEGV, "SIGSEGV"}, NamedSignal{SIGABRT, "SIGABRT"}, NamedSignal{SIGBUS, "SIGBUS"},
+        NamedSignal{SIGFPE, "SIGFPE"}, NamedSignal{SIGILL, "SIGILL"}),
+    [](const ::testing::TestParamInfo<NamedSignal>& signal) { return std::string(signal.param.name); });
+
+// A signal ignored when the program started (a job started with SIGINT and
+// SIGHUP ignored, as nohup and a shell's background jobs do) stays ignored:
+// the dialogue goes on.
+TEST_F(QrootOnTerminal, ASignalIgnoredAtTheStartStaysIgnored) {
+  ignoredAtStart_ = {SIGINT, SIGHUP, SIGUSR1, SIGTSTP};
+  start();
+  ASSERT_TRUE(inTheFirstEntry());
+  for (const int signal : ignoredAtStart_) ::kill(pid_, signal);
+  finishTheDialogue();
 }
 
-// The ending signals, and the crash signals sent from outside.
-INSTANTIATE_TEST_SUITE_P(DuringAnEntry, TerminatingSignal,
-                         ::testing::Values(SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE,
-                                           SIGILL),
-                         signalName);
+// After a resize that the program has not yet taken in (here, while it was
+// stopped by SIGSTOP, which no handler sees), an end by a signal puts back
+// the whole screen's scrolling for the height the terminal has then.
+TEST_F(QrootOnTerminal, AnEndByASignalAfterAResizePutsBackScrollingForTheNewHeight) {
+  start();
+  ASSERT_TRUE(showsRow(1, "a = "));
+  for (int i = 0; i < 9; ++i) type("x\r");  // scrolled: the scroll region set
+  ASSERT_TRUE(showsRow(24, "a = "));
+  ::kill(pid_, SIGSTOP);
+  ASSERT_TRUE(waitFor([&] { return processState(pid_) == 'T'; }));
+  resizeTerminal(40, 80);
+  ::kill(pid_, SIGTERM);  // taken before the resize once the process goes on
+  ::kill(pid_, SIGCONT);
+  int status = 0;
+  ASSERT_TRUE(waitFor([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; }));
+  ended_ = true;
+  drain();
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "status " << status;
+  expectModesAsFound();
+  expectDisplayAsFound();
+}
 
 // Under a shell, a stop really stops qroot: the terminal is as it was found
 // while it is stopped; on the continue the modes are taken again and the
@@ -568,14 +614,18 @@ INSTANTIATE_TEST_SUITE_P(DuringAnEntry, TerminatingSignal,
 TEST_F(QrootOnTerminal, StoppedTheTerminalIsPutBackAndContinuedTheEntryGoesOn) {
   startUnderAShell();
   ASSERT_TRUE(inTheFirstEntry());
+  type("\x14");  // Ctrl-T: the key line, which the stop blanks as an end does
+  ASSERT_TRUE(waitFor([&] { return screen_.at(25, 1) == U'1'; }));
   ::kill(qroot_, SIGTSTP);
   ASSERT_TRUE(waitFor([&] { return processState(qroot_) == 'T'; }));
   drain();
+  EXPECT_TRUE(showsRow(25, "")) << "the key line's row while stopped";
+  EXPECT_EQ(screen_.cursor(), (console::ConsoleCursor{1, 7}));
   expectModesAsFound();
   expectDisplayAsFound();
   ::kill(qroot_, SIGCONT);
   ASSERT_TRUE(showsRow(1, "a = 12"));  // drawn anew over the probe's marks
-  ASSERT_TRUE(waitFor([&] { return screen_.at(25, 1) == U' '; }));
+  ASSERT_TRUE(waitFor([&] { return screen_.at(25, 1) == U'1' && screen_.at(25, 2) == U' '; }));
   finishTheDialogue();
 }
 
@@ -724,6 +774,35 @@ INSTANTIATE_TEST_SUITE_P(ErrorAndBreak, EndsKeyWait, ::testing::Values(false, tr
                          [](const ::testing::TestParamInfo<bool>& end) {
                            return end.param ? "Break" : "Error";
                          });
+
+// A resize during the end's key wait draws the screen anew, and the end
+// still puts back the cursor style that the terminal reported.
+TEST_F(QrootOnTerminal, AResizeDuringTheEndsKeyWaitKeepsTheCursorStyleToPutBack) {
+  start();
+  ASSERT_TRUE(showsRow(1, "a = "));
+  type("1\r7\x03");
+  ASSERT_TRUE(showsRow(3, "Hit any key to return to system"));
+  ASSERT_EQ(screen_.cursorShape, VTERM_PROP_CURSORSHAPE_UNDERLINE);  // the entry's
+  resizeTerminal(30, 90);
+  const std::u32string hit = fromAscii("Hit any key to return to system");
+  ASSERT_TRUE(waitFor([&] { return screen_.row(3, 90).substr(0, hit.size()) == hit; }));
+  typeUntilTheEnd(" ");
+  EXPECT_EQ(exitCode(), 0);
+  expectModesAsFound();
+  expectDisplayAsFound();
+}
+
+// Keys typed before the start that the dialogue does not take are the
+// shell's: the terminal is asked nothing, so no answer can follow them.
+TEST_F(QrootOnTerminal, KeysTypedBeforeTheStartAreLeftToTheShellWithNothingAfterThem) {
+  typeBeforeTheStart("1\r3\r2\rzz");
+  start();
+  EXPECT_EQ(exitCode(), 0);
+  EXPECT_TRUE(showsRow(8, "x2 = -2 "));
+  EXPECT_EQ(written_.find("\x1bP"), std::string::npos) << hex(written_);
+  EXPECT_EQ(hex(leftForTheShell()), hex("zz"));
+  expectModesAsFound();
+}
 
 // On a narrow terminal the report wraps like any output: its location is
 // kept on the next row.
