@@ -1,6 +1,7 @@
 // The modes and the end. The end's bytes are made again whenever what they
-// depend on changes, before the bytes of that change reach the terminal: a
-// signal at any point finds an end that undoes at least all that was sent.
+// depend on changes, before the bytes of that change reach the terminal, and
+// what they undo is undone until the end itself: a signal at any point finds
+// an end that undoes at least all that was sent.
 #include "platform/DisplayModes.h"
 
 namespace qroot::platform {
@@ -49,6 +50,7 @@ bool DisplayModes::setScrollRegion(std::string& out, int bottom) {
 void DisplayModes::showCursor(std::string& out, bool insertMode) {
   using enum Capability;
   wantVisible_ = true;
+  const std::size_t before = out.size();
   if (controlsVisibility_ && cursorVisible_ != true) {
     out += terminal_[cnorm];
     cursorVisible_ = true;
@@ -63,14 +65,16 @@ void DisplayModes::showCursor(std::string& out, bool insertMode) {
   } else if (veryVisibleInsert_ && veryVisible_ != insertMode) {
     out += terminal_[insertMode ? cvvis : cnorm];
     veryVisible_ = insertMode;
+    visibilityChanged_ = true;
   }
-  remakeEnd();
+  if (out.size() != before) remakeEnd();  // before the bytes are written
 }
 
 void DisplayModes::hideCursorNow(std::string& out) {
   wantVisible_ = false;
   if (!addressesCells_ || !controlsVisibility_ || cursorVisible_ == false) return;
   cursorVisible_ = false;
+  visibilityChanged_ = true;
   remakeEnd();
   out += terminal_[Capability::civis];
 }
@@ -83,6 +87,7 @@ std::string_view DisplayModes::hideForFrame(bool drewAfterMove) {
   // cursor jumps and then draws hides it first.
   if (!controlsVisibility_ || wantVisible_ || cursorVisible_ != true || !drewAfterMove) return {};
   cursorVisible_ = false;
+  visibilityChanged_ = true;
   remakeEnd();
   return terminal_[Capability::civis];
 }
@@ -126,6 +131,7 @@ void DisplayModes::forget() {
   autowrapOff_ = false;
   scrollRegionSet_ = false;
   cursorVisible_.reset();
+  visibilityChanged_ = false;
   cursorShape_ = 0;
   veryVisible_ = false;
   keyLineRow_ = cursorRow_ = 0;
@@ -134,7 +140,7 @@ void DisplayModes::forget() {
 
 void DisplayModes::writeEnd(int descriptor) {
   end_.writeTo(descriptor);
-  autowrapOff_ = scrollRegionSet_ = regionUsed_ = false;
+  autowrapOff_ = scrollRegionSet_ = regionUsed_ = visibilityChanged_ = false;
   cursorVisible_ = true;
   cursorShape_ = 0;
   veryVisible_ = false;
@@ -150,7 +156,7 @@ std::string DisplayModes::modesAsFound() const {
   using enum Capability;
   std::string bytes;
   if (cursorShape_ != 0) bytes += styleAsFound();
-  if ((controlsVisibility_ && cursorVisible_ != true) || veryVisible_) bytes += terminal_[cnorm];
+  if (visibilityChanged_) bytes += terminal_[cnorm];
   if (autowrapOff_) bytes += terminal_[smam];
   return bytes;
 }

@@ -56,9 +56,10 @@ class DisplayModes {
   }
   void cursorStyleAnswered(std::optional<int> style);
 
-  // What a frame left on the terminal: the row where a key line shows (0:
+  // What a frame leaves on the terminal: the row where a key line shows (0:
   // none), blanked by el or else by writing `keyLineCells` blanks; where the
-  // cursor stands (for an entry without sc and rc).
+  // cursor stands (for an entry without sc and rc). Told before the frame is
+  // written where it draws a key line, and after it in any case.
   void shown(int keyLineRow, int keyLineCells, int cursorRow, int cursorColumn);
   // The terminal now has `rows` rows: the region is reset for them, and
   // what it shows is unknown until the next frame; the modes are kept.
@@ -94,6 +95,7 @@ class DisplayModes {
   bool scrollRegionSet_ = false;
   bool regionUsed_ = false;  // set once: every end resets the region from then on
   std::optional<bool> cursorVisible_;
+  bool visibilityChanged_ = false;  // civis or cvvis sent: every end sends cnorm from then on
   bool wantVisible_ = true;
   int cursorShape_ = 0;       // the Ss style sent; 0: the terminal's normal shape, as at start
   bool veryVisible_ = false;  // cvvis sent for insert mode

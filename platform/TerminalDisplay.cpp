@@ -242,8 +242,11 @@ void TerminalDisplay::show(console::ScreenModel& screen) {
   screen.markShown();
   out_.insert(frameStart, modes_.hideForFrame(drewAfterMove_));
   modes_.sendQuestion(out_);
-  noteShown(screen);
+  // The end blanks a key line from before its bytes go out until the frame
+  // that erases it has gone out.
+  noteShown(screen, true);
   flush();
+  noteShown(screen, false);
 }
 
 bool TerminalDisplay::openingClear() {
@@ -265,7 +268,7 @@ bool TerminalDisplay::openingClear() {
   return true;
 }
 
-void TerminalDisplay::noteShown(const console::ScreenModel& screen) {
+void TerminalDisplay::noteShown(const console::ScreenModel& screen, bool beforeWriting) {
   // Row R on the terminal, where it shows a cell that is not blank: the key
   // line, which the end blanks as drawRow would.
   int keyLineRow = 0;
@@ -283,6 +286,7 @@ void TerminalDisplay::noteShown(const console::ScreenModel& screen) {
         --keyLineCells;
     }
   }
+  if (beforeWriting && keyLineRow == 0) return;
   modes_.shown(keyLineRow, keyLineCells, screen.cursor().row - windowTop_ + 1,
                std::min(screen.cursor().column, windowColumns_));
 }

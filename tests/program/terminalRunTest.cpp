@@ -206,7 +206,7 @@ class QrootOnTerminal : public ::testing::Test {
     byBytes.c_cc[VMIN] = 0;
     byBytes.c_cc[VTIME] = 0;
     ::tcsetattr(pty_.slave(), TCSANOW, &byBytes);
-    const std::string left = PseudoTerminal::readAll(pty_.slave(), std::chrono::milliseconds(100));
+    std::string left = PseudoTerminal::readAll(pty_.slave(), std::chrono::milliseconds(100));
     ::tcsetattr(pty_.slave(), TCSANOW, &modes);
     return left;
   }
