@@ -249,6 +249,14 @@ class QrootOnTerminal : public ::testing::Test {
     drain();
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
+  // Waits for the end, which must come by `signal`.
+  void expectEndedBy(int signal) {
+    int status = 0;
+    ASSERT_TRUE(waitFor([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; }));
+    ended_ = true;
+    drain();
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "status " << status;
+  }
   void expectModesAsFound() {
     EXPECT_TRUE(screen_.cursorVisible);
     termios after{};
@@ -548,11 +556,7 @@ TEST_P(TerminatingSignal, PutsTheTerminalBackAsTheNormalEndAndEndsTheProcessAsIt
   ASSERT_TRUE(showsRow(24, "a = 12"));
   ASSERT_TRUE(waitFor([&] { return screen_.at(25, 1) == U'1'; }));
   ::kill(pid_, signal);
-  int status = 0;
-  ASSERT_TRUE(waitFor([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; }));
-  ended_ = true;
-  drain();
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "status " << status;
+  expectEndedBy(signal);
   EXPECT_TRUE(showsRow(25, "")) << "the key line's row";
   EXPECT_TRUE(showsRow(24, "a = 12"));
   EXPECT_EQ(screen_.cursor(), (console::ConsoleCursor{24, 7}));
@@ -599,11 +603,7 @@ TEST_F(QrootOnTerminal, AnEndByASignalAfterAResizePutsBackScrollingForTheNewHeig
   resizeTerminal(40, 80);
   ::kill(pid_, SIGTERM);  // taken before the resize once the process goes on
   ::kill(pid_, SIGCONT);
-  int status = 0;
-  ASSERT_TRUE(waitFor([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; }));
-  ended_ = true;
-  drain();
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "status " << status;
+  expectEndedBy(SIGTERM);
   expectModesAsFound();
   expectDisplayAsFound();
 }
