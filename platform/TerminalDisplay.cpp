@@ -46,9 +46,6 @@
 //           terminal reported when asked (below); only with
 //   Se      the terminal's own cursor style again, at the end, where the
 //           terminal was not asked its style or did not tell it
-//
-// The end's bytes (DisplayModes.h) are the same for the normal end and for a
-// signal that ends or stops the process, and undo only what was sent.
 //   cvvis   the very visible cursor, for insert mode where the entry has no
 //           Ss (the Linux console's block); cnorm puts the normal one back
 //   sc, rc  save and restore the cursor around the end's moves: the key
@@ -56,6 +53,11 @@
 //           region's reset; without them the end puts the cursor back with
 //           cup where the last frame left it (at another height: home)
 //   bel     the bell
+//
+// The end's bytes (DisplayModes.h, TerminalEnd.h) are the same for the normal
+// end and for a signal that ends or stops the process: the key line's row
+// blanked, csr for the whole screen, the cursor back, its style, cnorm, smam,
+// each only where the display changed it.
 //
 // One sequence does not come from the entry, the question for the cursor's
 // style, so that the end puts back the style that the terminal showed:
@@ -67,12 +69,13 @@
 //           DECSCUSR family, only where the keyboard is on the terminal of
 //           the display, and only where no key was waiting at the start (its
 //           answer would stand behind keys that are the shell's); never to a
-//           terminal that gets the plain presentation. Nothing waits for the answer before the first
-//           prompt: the key decoder takes it whenever it comes among the keys
-//           and swallows it whole (KeyDecoder.h). If the end comes first, it
-//           waits until 100 ms after the question at most, and only while
-//           the answer may still come (Keyboard.h); an answer later than that
-//           is the terminal's, not ours, and the end sends Se.
+//           terminal that gets the plain presentation. Nothing waits for the
+//           answer before the first prompt: the key decoder takes it
+//           whenever it comes among the keys and swallows it whole
+//           (KeyDecoder.h). If the end comes first, it waits until 100 ms
+//           after the question at most, and only while the answer may still
+//           come (Keyboard.h); an answer later than that is the terminal's,
+//           not ours, and the end sends Se.
 //
 // Padding delays in the entry are not sent (Terminfo.h). Besides these only
 // the cells' glyphs are sent: no cell byte reaches the terminal as a control,

@@ -124,8 +124,8 @@ class TerminalDisplay {
   // is known, so the next cell needs no position of its own.
   std::array<bool, 256> narrow_{};
   std::optional<PlainDisplay> plain_;
-  DisplayModes modes_;
-  // What the entry allows, decided once.
+  DisplayModes modes_;  // refers to terminal_
+  // What the entry allows, as the modes decided it.
   bool wrapsAtLastColumn_;  // am that cannot be switched off
   bool usesScrollRegion_;   // csr and ind, where writing a region's last cell is safe
 
