@@ -72,7 +72,7 @@ class Handlers : public ::testing::Test {
     }
     ::close(pipe_[1]);
     pipe_[1] = -1;
-    const std::string bytes = PseudoTerminal::readAll(pipe_[0], std::chrono::seconds(5));
+    std::string bytes = PseudoTerminal::readAll(pipe_[0], std::chrono::seconds(5));
     EXPECT_EQ(::waitpid(pid, &status, 0), pid);
     return bytes;
   }
