@@ -105,22 +105,17 @@ void DisplayModes::cursorStyleAnswered(std::optional<int> style) {
   remakeEnd();
 }
 
-void DisplayModes::shown(int keyLineRow, int keyLineCells, int cursorRow, int cursorColumn) {
+void DisplayModes::shown(Shown now) {
   // The cursor matters to the end only where it cannot be saved and restored.
-  if (savesCursor_) cursorRow = cursorColumn = 0;
-  if (keyLineRow == keyLineRow_ && keyLineCells == keyLineCells_ && cursorRow == cursorRow_ &&
-      cursorColumn == cursorColumn_)
-    return;
-  keyLineRow_ = keyLineRow;
-  keyLineCells_ = keyLineCells;
-  cursorRow_ = cursorRow;
-  cursorColumn_ = cursorColumn;
+  if (savesCursor_) now.cursorRow = now.cursorColumn = 0;
+  if (now == shown_) return;
+  shown_ = now;
   remakeEnd();
 }
 
 void DisplayModes::terminalResized(std::string& out, int rows) {
   terminalRows_ = rows;
-  keyLineRow_ = cursorRow_ = 0;
+  shown_ = {};
   const bool wasSet = scrollRegionSet_;
   scrollRegionSet_ = false;  // the end still resets it (regionUsed_)
   remakeEnd();
@@ -134,7 +129,7 @@ void DisplayModes::forget() {
   visibilityChanged_ = false;
   cursorShape_ = 0;
   veryVisible_ = false;
-  keyLineRow_ = cursorRow_ = 0;
+  shown_ = {};
   remakeEnd();
 }
 
@@ -144,7 +139,7 @@ void DisplayModes::writeEnd(int descriptor) {
   cursorVisible_ = true;
   cursorShape_ = 0;
   veryVisible_ = false;
-  keyLineRow_ = 0;
+  shown_ = {};
   remakeEnd();
 }
 
@@ -167,9 +162,10 @@ void DisplayModes::remakeEnd() {
   // The key line's row blanked in the default colours, and the whole screen's
   // scrolling, both of which move the cursor: it goes back where it stood.
   std::string moves;
-  if (keyLineRow_ > 0) {
-    moves = terminal_[sgr0] + terminal_[op] + terminal_.cursorAddress(keyLineRow_, 1) +
-            (terminal_.has(el) ? terminal_[el] : std::string(static_cast<std::size_t>(keyLineCells_), ' '));
+  if (shown_.keyLineRow > 0) {
+    moves =
+        terminal_[sgr0] + terminal_[op] + terminal_.cursorAddress(shown_.keyLineRow, 1) +
+        (terminal_.has(el) ? terminal_[el] : std::string(static_cast<std::size_t>(shown_.keyLineCells), ' '));
   }
   if (regionUsed_) moves += terminal_.scrollRegion(1, terminalRows_);
   std::string sameSize;
@@ -178,7 +174,7 @@ void DisplayModes::remakeEnd() {
       sameSize = terminal_[sc] + moves + terminal_[rc];
     } else {
       sameSize = moves;
-      if (cursorRow_ > 0) sameSize += terminal_.cursorAddress(cursorRow_, cursorColumn_);
+      if (shown_.cursorRow > 0) sameSize += terminal_.cursorAddress(shown_.cursorRow, shown_.cursorColumn);
     }
   }
   const std::string modes = modesAsFound();

@@ -60,7 +60,14 @@ class DisplayModes {
   // none), blanked by el or else by writing `keyLineCells` blanks; where the
   // cursor stands (for an entry without sc and rc). Told before the frame is
   // written where it draws a key line, and after it in any case.
-  void shown(int keyLineRow, int keyLineCells, int cursorRow, int cursorColumn);
+  struct Shown {
+    int keyLineRow = 0;
+    int keyLineCells = 0;
+    int cursorRow = 0;
+    int cursorColumn = 0;
+    bool operator==(const Shown&) const = default;
+  };
+  void shown(Shown now);
   // The terminal now has `rows` rows: the region is reset for them, and
   // what it shows is unknown until the next frame; the modes are kept.
   void terminalResized(std::string& out, int rows);
@@ -104,11 +111,8 @@ class DisplayModes {
   bool answered_ = false;
   std::optional<int> foundStyle_;  // the cursor style the terminal reported
 
-  // What the last frame left, as far as the end needs it.
-  int keyLineRow_ = 0;
-  int keyLineCells_ = 0;
-  int cursorRow_ = 0;  // 0: unknown
-  int cursorColumn_ = 0;
+  // What the last frame left, as far as the end needs it (cursorRow 0: unknown).
+  Shown shown_;
   TerminalEnd end_;
 };
 

@@ -247,9 +247,10 @@ void TerminalDisplay::show(console::ScreenModel& screen) {
   modes_.sendQuestion(out_);
   // The end blanks a key line from before its bytes go out until the frame
   // that erases it has gone out.
-  noteShown(screen, true);
+  const DisplayModes::Shown shown = frameShown(screen);
+  if (shown.keyLineRow != 0) modes_.shown(shown);
   flush();
-  noteShown(screen, false);
+  modes_.shown(shown);
 }
 
 bool TerminalDisplay::openingClear() {
@@ -271,7 +272,7 @@ bool TerminalDisplay::openingClear() {
   return true;
 }
 
-void TerminalDisplay::noteShown(const console::ScreenModel& screen, bool beforeWriting) {
+DisplayModes::Shown TerminalDisplay::frameShown(const console::ScreenModel& screen) const {
   // Row R on the terminal, where it shows a cell that is not blank: the key
   // line, which the end blanks as drawRow would.
   int keyLineRow = 0;
@@ -289,9 +290,8 @@ void TerminalDisplay::noteShown(const console::ScreenModel& screen, bool beforeW
         --keyLineCells;
     }
   }
-  if (beforeWriting && keyLineRow == 0) return;
-  modes_.shown(keyLineRow, keyLineCells, screen.cursor().row - windowTop_ + 1,
-               std::min(screen.cursor().column, windowColumns_));
+  return {keyLineRow, keyLineCells, screen.cursor().row - windowTop_ + 1,
+          std::min(screen.cursor().column, windowColumns_)};
 }
 
 void TerminalDisplay::scrollViewport(int lines) {

@@ -89,9 +89,8 @@ class TerminalDisplay {
   bool openingClear();
   // What is known of the cells and the cursor, forgotten; the modes kept.
   void forgetCells();
-  // What the end needs of the frame just made, told before it is written
-  // (where it adds to what the end undoes) and after.
-  void noteShown(const console::ScreenModel& screen, bool beforeWriting);
+  // What the end needs of the frame just made.
+  DisplayModes::Shown frameShown(const console::ScreenModel& screen) const;
   // The window of the screen that the terminal shows: its first row and its
   // rows and columns, for a cursor on `cursorRow`.
   void placeWindow(int cursorRow);
