@@ -24,9 +24,16 @@ termios savedModes;
 
 // Every signal whose default action ends the process, but SIGPIPE (ignored,
 // see Signals.h), SIGKILL and the real-time ones (added where they are set).
+// SIGSTKFLT and SIGPWR are not on every Linux machine.
 constexpr int endingSignals[] = {
-    SIGTERM, SIGHUP,  SIGINT,    SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ,
-    SIGSYS,  SIGTRAP, SIGSTKFLT, SIGPWR,  SIGIO,   SIGSEGV, SIGABRT, SIGBUS,    SIGFPE,  SIGILL,
+    SIGTERM,   SIGHUP, SIGINT,  SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU,
+    SIGXFSZ,   SIGSYS, SIGTRAP, SIGIO,   SIGSEGV, SIGABRT, SIGBUS,  SIGFPE,    SIGILL,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
 };
 
 volatile std::sig_atomic_t resumed = 0;
