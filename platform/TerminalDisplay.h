@@ -1,6 +1,7 @@
 // The display: shows the screen model on a terminal, drawing only what changed,
 // with the sequences of the terminal's own terminfo entry, and puts the
-// terminal back at the end. A terminal that cannot address its cursor gets
+// terminal back at the end (the modes it changes, and the end that undoes
+// them, are DisplayModes.h). A terminal that cannot address its cursor gets
 // the plain presentation (PlainDisplay.h) instead. The capabilities it uses
 // are listed at the top of TerminalDisplay.cpp.
 #pragma once
