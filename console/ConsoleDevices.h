@@ -44,9 +44,9 @@ class ScreenView {
   // block in insert mode.
   virtual void showCursor(bool insertMode) = 0;
   // Between keys: hidden while the next frames draw over the cursor's path.
-  virtual void hideCursor() = 0;
+  virtual void hideCursorWhileDrawing() = 0;
   // After the entry: hidden now, until the end shows it again.
-  virtual void concealCursor() = 0;
+  virtual void hideCursorNow() = 0;
   // The console bell, after what the screen holds has been drawn.
   virtual void ringBell(ScreenModel& screen) = 0;
 };
@@ -101,8 +101,11 @@ class EntryDisplay {
   virtual void redisplay(const EntryLine& line, std::size_t firstChanged, std::size_t oldLength) = 0;
   // The edit place moved without a change of text.
   virtual void moveCursor(const EntryLine& line, std::size_t oldEditPosition) = 0;
-  virtual void showCursor(bool insertMode) = 0;
-  virtual void hideCursor() = 0;
+  // The line editor waits for a key: the screen drawn, the cursor mark
+  // shown at the edit place in the shape of the mode.
+  virtual void showForKeyWait(bool insertMode) = 0;
+  // A key came: the cursor hidden while the frames it leads to draw.
+  virtual void hideCursorWhileDrawing() = 0;
   virtual void switchKeyLine() = 0;
 };
 

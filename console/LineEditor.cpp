@@ -186,9 +186,9 @@ std::string readEntryLine(KeySource& keys, EntryDisplay& display, ConsoleOutput&
   display.beginEntry();
   for (;;) {
     if (keys.isKeyboard() && !keys.keyWaiting()) entry.putGroup();
-    display.showCursor(entry.line().insertMode());
+    display.showForKeyWait(entry.line().insertMode());
     const Key key = keys.nextKey();
-    display.hideCursor();
+    display.hideCursorWhileDrawing();
     if (key.action == KeyAction::Character) {
       entry.addToGroup(key.code);
       continue;

@@ -33,8 +33,8 @@ class NoEntryDisplay final : public EntryDisplay {
   void beginEntry() override {}
   void redisplay(const EntryLine&, std::size_t, std::size_t) override {}
   void moveCursor(const EntryLine&, std::size_t) override {}
-  void showCursor(bool) override {}
-  void hideCursor() override {}
+  void showForKeyWait(bool) override {}
+  void hideCursorWhileDrawing() override {}
   void switchKeyLine() override {}
 };
 

@@ -64,7 +64,7 @@ void ScreenEntryDisplay::moveCursor(const EntryLine& line, std::size_t oldEditPo
   leavePendingWrap(line);
 }
 
-void ScreenEntryDisplay::showCursor(bool insertMode) {
+void ScreenEntryDisplay::showForKeyWait(bool insertMode) {
   view_.show(screen_);
   view_.showCursor(insertMode);
 }

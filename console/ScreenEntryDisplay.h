@@ -17,8 +17,8 @@ class ScreenEntryDisplay final : public EntryDisplay {
   void beginEntry() override;
   void redisplay(const EntryLine& line, std::size_t firstChanged, std::size_t oldLength) override;
   void moveCursor(const EntryLine& line, std::size_t oldEditPosition) override;
-  void showCursor(bool insertMode) override;
-  void hideCursor() override { view_.hideCursor(); }
+  void showForKeyWait(bool insertMode) override;
+  void hideCursorWhileDrawing() override { view_.hideCursorWhileDrawing(); }
   void switchKeyLine() override { screen_.setKeyLine(!screen_.keyLine()); }
 
  private:

@@ -1,5 +1,5 @@
-// The handler does only what is safe in a signal handler: write(2),
-// tcsetattr(3), then the default action through raise(3). A continue and a
+// The handler does only what is safe in a signal handler: the end's write(2)
+// (TerminalEnd.h), tcsetattr(3), then the default action through raise(3). A continue and a
 // change of the terminal's size are noted in flags and by a byte in a pipe,
 // so that a key wait wakes for them whenever the signal came, in the wait or
 // just before it.
@@ -10,19 +10,31 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstring>
+
+#include "base/contract.h"
 
 namespace qroot::platform {
 
 namespace {
 
-char restoreBytes[512];
-std::size_t restoreLength = 0;
+const TerminalEnd* terminalEnd = nullptr;
 int screenFd = -1;
 int modesFd = -1;
 termios savedModes;
 
-constexpr int endingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+// Every signal whose default action ends the process, but SIGPIPE (ignored,
+// see Signals.h), SIGKILL and the real-time ones (added where they are set).
+// SIGSTKFLT and SIGPWR are not on every Linux machine.
+constexpr int endingSignals[] = {
+    SIGTERM,   SIGHUP, SIGINT,  SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU,
+    SIGXFSZ,   SIGSYS, SIGTRAP, SIGIO,   SIGSEGV, SIGABRT, SIGBUS,  SIGFPE,    SIGILL,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+};
 
 volatile std::sig_atomic_t resumed = 0;
 volatile std::sig_atomic_t resized = 0;
@@ -40,23 +52,36 @@ void note(volatile std::sig_atomic_t& flag) {
 void noteResumed() { note(resumed); }
 
 void writeRestore() {
-  if (screenFd >= 0 && restoreLength > 0) {
-    [[maybe_unused]] const ssize_t written = ::write(screenFd, restoreBytes, restoreLength);
-  }
+  if (screenFd >= 0 && terminalEnd != nullptr) terminalEnd->writeTo(screenFd);
   if (modesFd >= 0) ::tcsetattr(modesFd, TCSANOW, &savedModes);
 }
 
-void handle(int signal, void (*handler)(int)) {
+// `blockingAll`: no other signal comes between the end's bytes and the end.
+void handle(int signal, void (*handler)(int), bool blockingAll = false) {
   struct sigaction action {};
   action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
+  if (blockingAll) {
+    sigfillset(&action.sa_mask);
+  } else {
+    sigemptyset(&action.sa_mask);
+  }
   action.sa_flags = 0;
   ::sigaction(signal, &action, nullptr);
 }
 
+// A signal that was ignored at the start (a job started with SIGINT or SIGHUP
+// ignored) is left so.
+void handleUnlessIgnored(int signal, void (*handler)(int), bool blockingAll = false) {
+  struct sigaction found {};
+  if (::sigaction(signal, nullptr, &found) != 0 || found.sa_handler == SIG_IGN) return;
+  handle(signal, handler, blockingAll);
+}
+
+// The signal ends the process once the handler returns: raised again with
+// its default action, it is delivered as the handler's mask goes.
 extern "C" void putTerminalBack(int signal) {
   writeRestore();
-  std::signal(signal, SIG_DFL);
+  handle(signal, SIG_DFL);
   std::raise(signal);
 }
 
@@ -82,6 +107,20 @@ extern "C" void continued(int) { noteResumed(); }
 
 extern "C" void windowChanged(int) { note(resized); }
 
+void catchSignals(int screenDescriptor, const TerminalEnd* end, int modesDescriptor, const termios& modes) {
+  terminalEnd = end;
+  screenFd = screenDescriptor;
+  modesFd = modesDescriptor;
+  savedModes = modes;
+  if (notedPipe[0] < 0 && ::pipe2(notedPipe, O_CLOEXEC | O_NONBLOCK) != 0) notedPipe[0] = notedPipe[1] = -1;
+  for (const int signal : endingSignals) handleUnlessIgnored(signal, putTerminalBack, true);
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal)
+    handleUnlessIgnored(signal, putTerminalBack, true);
+  handleUnlessIgnored(SIGTSTP, putTerminalBackAndStop);
+  handle(SIGCONT, continued);
+  handle(SIGWINCH, windowChanged);
+}
+
 bool take(volatile std::sig_atomic_t& flag) {
   if (flag == 0) return false;
   flag = 0;
@@ -103,19 +142,15 @@ NotedSignals takeNotedSignals() {
   return {wasResumed, take(resized)};
 }
 
-void restoreTerminalOnSignals(int screenDescriptor, std::string_view bytes, int modesDescriptor,
+void restoreTerminalOnSignals(int screenDescriptor, const TerminalEnd& end, int modesDescriptor,
                               const termios& modes) {
-  // Half a sequence would be worse than none.
-  restoreLength = bytes.size() <= sizeof restoreBytes ? bytes.size() : 0;
-  std::memcpy(restoreBytes, bytes.data(), restoreLength);
-  screenFd = screenDescriptor;
-  modesFd = modesDescriptor;
-  savedModes = modes;
-  if (notedPipe[0] < 0 && ::pipe2(notedPipe, O_CLOEXEC | O_NONBLOCK) != 0) notedPipe[0] = notedPipe[1] = -1;
-  for (const int signal : endingSignals) handle(signal, putTerminalBack);
-  handle(SIGTSTP, putTerminalBackAndStop);
-  handle(SIGCONT, continued);
-  handle(SIGWINCH, windowChanged);
+  catchSignals(screenDescriptor, &end, modesDescriptor, modes);
+}
+
+void restoreTerminalOnSignals(int screenDescriptor, std::string_view restoreBytes, int modesDescriptor,
+                              const termios& modes) {
+  QROOT_ASSERT(restoreBytes.empty());
+  catchSignals(screenDescriptor, nullptr, modesDescriptor, modes);
 }
 
 }  // namespace qroot::platform

@@ -1,19 +1,29 @@
 // Signals that end or stop the process (sent with kill, since the terminal's
-// keys no longer send them, or a crash): the terminal is put back first, then
-// the signal ends or stops the process as it would have.
+// keys no longer send them, or a crash): the terminal is put back first, as
+// the normal end puts it back, then the signal ends or stops the process as
+// it would have.
 #pragma once
 #include <termios.h>
 
 #include <string_view>
 
+#include "platform/TerminalEnd.h"
+
 namespace qroot::platform {
 
-// From now on, a terminating signal writes `restoreBytes` (up to 512 of
-// them; a longer restore is not written at all) to `screenDescriptor`
-// (when it is not -1) and puts `modes` back on `modesDescriptor` (when it is
-// not -1) before the process ends by that signal.
+// From now on, every signal whose default action ends the process (the
+// termination and crash signals, the user, timer and resource-limit ones, and
+// the real-time signals) writes `end` to `screenDescriptor` and puts `modes`
+// back on `modesDescriptor` (each when it is not -1) before the process ends
+// by that signal. A signal that was ignored when the program started stays
+// ignored, and so does SIGPIPE: a write to a pipe whose reader has gone fails
+// and is ignored, as every failed output write is (ignoreBrokenPipes).
 // SIGTSTP puts the terminal back in the same way and then stops the process;
 // SIGCONT and SIGWINCH are noted for takeNotedSignals.
+void restoreTerminalOnSignals(int screenDescriptor, const TerminalEnd& end, int modesDescriptor,
+                              const termios& modes);
+// The same with no display whose end would be written: `restoreBytes` must be
+// empty.
 void restoreTerminalOnSignals(int screenDescriptor, std::string_view restoreBytes, int modesDescriptor,
                               const termios& modes);
 

@@ -65,7 +65,9 @@ std::unique_ptr<TerminalConsole> TerminalConsole::open(bool standardOutputIsCons
   std::unique_ptr<TerminalConsole> console(
       new TerminalConsole(screenDescriptor, modes, localeCharset(), terminalSize(screenDescriptor),
                           Terminfo::forTerminal(screenDescriptor), keyboardOnTheScreensTerminal));
-  console->restoreOnSignals();
+  // Every end by a signal writes the display's end, which it keeps current.
+  restoreTerminalOnSignals(screenDescriptor, console->display_.end(), modes ? STDIN_FILENO : -1,
+                           modes ? modes->saved() : termios{});
   return console;
 }
 
@@ -94,19 +96,13 @@ TerminalConsole::TerminalConsole(int screenDescriptor, const std::optional<Termi
   int typedAhead = 0;
   if (::ioctl(STDIN_FILENO, FIONREAD, &typedAhead) == 0 && typedAhead > 0)
     keyboard_->typedAhead(static_cast<std::size_t>(typedAhead), (modes_->saved().c_iflag & ICRNL) != 0);
-  // The cursor style is asked with the opening frame; the answer comes among the keys.
-  if (keyboardOnTheScreensTerminal && display_.canAskCursorStyle()) {
+  // The cursor style is asked with the opening frame; the answer comes among
+  // the keys. Not behind keys typed before the start: those the dialogue does
+  // not take are the shell's, and an answer after them would reach it too.
+  if (keyboardOnTheScreensTerminal && display_.canAskCursorStyle() && typedAhead == 0) {
     display_.askCursorStyle(true);
-    keyboard_->onCursorStyleAnswer([this](std::optional<int> style) {
-      display_.cursorStyleAnswered(style);
-      restoreOnSignals();
-    });
+    keyboard_->onCursorStyleAnswer([this](std::optional<int> style) { display_.cursorStyleAnswered(style); });
   }
-}
-
-void TerminalConsole::restoreOnSignals() {
-  restoreTerminalOnSignals(screenDescriptor_, display_.fullRestore(), modes_ ? STDIN_FILENO : -1,
-                           modes_ ? modes_->saved() : termios{});
 }
 
 void TerminalConsole::redraw() {
@@ -114,24 +110,25 @@ void TerminalConsole::redraw() {
   if (cursorShown_) {
     display_.showCursor(insertMode_);
   } else {
-    display_.concealCursor();
+    display_.hideCursorNow();
   }
 }
 
 void TerminalConsole::resized() {
   const TerminalSize size = terminalSize(screenDescriptor_);
   display_.resize(size.rows, size.columns);
-  restoreOnSignals();
   redraw();
 }
 
 void TerminalConsole::restore() {
-  if (screen_.keyLine()) screen_.setKeyLine(false);
   display_.askCursorStyle(false);  // its answer would come after the end
+  // What the screen holds is drawn, the key line as it is: the end blanks its
+  // row with the same bytes as a signal's end.
   display_.show(screen_);
   if (const auto asked = display_.cursorStyleAwaited(); asked && keyboard_)
     keyboard_->awaitCursorStyleAnswer(*asked + cursorStyleAnswerWait);
   display_.restore();
+  if (screen_.keyLine()) screen_.setKeyLine(false);
   if (modes_) modes_->restore();
 }
 

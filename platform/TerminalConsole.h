@@ -35,10 +35,10 @@ class TerminalConsole final : public console::TerminalSide {
     cursorShown_ = true;
     display_.showCursor(insertMode);
   }
-  void hideCursor() override { display_.hideCursor(); }
-  void concealCursor() override {
+  void hideCursorWhileDrawing() override { display_.hideCursorWhileDrawing(); }
+  void hideCursorNow() override {
     cursorShown_ = false;
-    display_.concealCursor();
+    display_.hideCursorNow();
   }
   void ringBell(console::ScreenModel& screen) override { display_.ringBell(screen); }
 
@@ -47,9 +47,6 @@ class TerminalConsole final : public console::TerminalSide {
  private:
   TerminalConsole(int screenDescriptor, const std::optional<TerminalModes>& modes, const std::string& charset,
                   TerminalSize size, const Terminfo& terminal, bool keyboardOnTheScreensTerminal);
-
-  // The restore that a signal writes, as the display now makes it.
-  void restoreOnSignals();
 
   // The screen drawn anew, the cursor as the last wait left it.
   void redraw();

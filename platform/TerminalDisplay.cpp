@@ -23,7 +23,10 @@
 //           and erasing fill in; with
 //   op      the default colour pair, where the entry has colours
 //   csr     the scroll region: rows 1 to R - 1, the Viewport, so that row R
-//           never moves (homes the cursor); rows 1 to R again at the end.
+//           never moves (homes the cursor); the whole screen again after a
+//           resize and at the end, for the terminal's height at that moment
+//           (asked again at the end: where it has changed and csr is
+//           DECSTBM's own, Esc [ 1 ; rows r is made for it there).
 //           Without it (or without ind) the rows are drawn again instead of
 //           scrolled; so they are on a terminal with automatic margins that
 //           can be neither switched off nor deferred (am, no rmam, no xenl),
@@ -46,10 +49,16 @@
 //           terminal was not asked its style or did not tell it
 //   cvvis   the very visible cursor, for insert mode where the entry has no
 //           Ss (the Linux console's block); cnorm puts the normal one back
-//   sc, rc  save and restore the cursor around the scroll region's reset in
-//           the restore for a signal; without them the reset is followed by
-//           cup to row R, column 1
+//   sc, rc  save and restore the cursor around the end's moves: the key
+//           line's row blanked (cup, sgr0 and op, el or blanks) and the scroll
+//           region's reset; without them the end puts the cursor back with
+//           cup where the last frame left it (at another height: home)
 //   bel     the bell
+//
+// The end's bytes (DisplayModes.h, TerminalEnd.h) are the same for the normal
+// end and for a signal that ends or stops the process: the key line's row
+// blanked, csr for the whole screen, the cursor back, its style, cnorm, smam,
+// each only where the display changed it.
 //
 // One sequence does not come from the entry, the question for the cursor's
 // style, so that the end puts back the style that the terminal showed:
@@ -58,14 +67,16 @@
 //           SP q Esc \, the style Ps; or Esc P 0 $ r Esc \, invalid). Sent
 //           once, with the opening frame, only where the entry's Ss is
 //           DECSCUSR's own (\E[%p1%d q), for such a terminal speaks the
-//           DECSCUSR family, and only where the keyboard is on the terminal
-//           of the display; never to a terminal that gets the plain
-//           presentation. Nothing waits for the answer before the first
-//           prompt: the key decoder takes it whenever it comes among the keys
-//           and swallows it whole (KeyDecoder.h). If the end comes first, it
-//           waits until 100 ms after the question at most, and only while
-//           the answer may still come (Keyboard.h); an answer later than that
-//           is the terminal's, not ours, and the end sends Se.
+//           DECSCUSR family, only where the keyboard is on the terminal of
+//           the display, and only where no key was waiting at the start (its
+//           answer would stand behind keys that are the shell's); never to a
+//           terminal that gets the plain presentation. Nothing waits for the
+//           answer before the first prompt: the key decoder takes it
+//           whenever it comes among the keys and swallows it whole
+//           (KeyDecoder.h). If the end comes first, it waits until 100 ms
+//           after the question at most, and only while the answer may still
+//           come (Keyboard.h); an answer later than that is the terminal's,
+//           not ours, and the end sends Se.
 //
 // Padding delays in the entry are not sent (Terminfo.h). Besides these only
 // the cells' glyphs are sent, in the terminal's charset (TerminalCharset.h):
@@ -91,10 +102,6 @@ namespace {
 // them costs less than placing the cursor again.
 constexpr int joinGap = 5;
 
-// DECRQSS for DECSCUSR, and the form of Ss that says a terminal speaks it.
-constexpr std::string_view cursorStyleQuestion = "\x1bP$q q\x1b\\";
-constexpr std::string_view decscusr = "\x1b[%p1%d q";
-
 }  // namespace
 
 TerminalDisplay::TerminalDisplay(int descriptor, int rows, int columns, const TerminalCharset& charset,
@@ -108,44 +115,12 @@ TerminalDisplay::TerminalDisplay(int descriptor, int rows, int columns, const Te
       windowColumns_(columns_),
       terminal_(terminal),
       charset_(charset),
-      switchesAutowrap_(terminal_.has(Capability::rmam) && terminal_.has(Capability::smam)),
-      wrapsAtLastColumn_(terminal_.automaticMargins() && !switchesAutowrap_),
+      modes_(terminal_, rows_, terminal_.has(Capability::cup)),
+      wrapsAtLastColumn_(modes_.wrapsAtLastColumn()),
+      usesScrollRegion_(modes_.usesScrollRegion()),
       shown_(static_cast<std::size_t>(rows_ * columns_)),
       cursor_(terminal_, charset_, wrapsAtLastColumn_, terminalColumns_) {
-  using enum Capability;
-  if (!terminal_.has(cup)) plain_.emplace(terminal_, columns_, charset_.glyphs());
-  usesScrollRegion_ =
-      terminal_.has(csr) && terminal_.has(ind) && !(wrapsAtLastColumn_ && !terminal_.newlineGlitch());
-  controlsVisibility_ = terminal_.has(civis) && terminal_.has(cnorm);
-  shapesByStyle_ = terminal_.has(Ss) && terminal_.has(Se);
-  veryVisibleInsert_ = !shapesByStyle_ && terminal_.has(cvvis) && terminal_.has(cnorm);
-  canAskCursorStyle_ = !plain_ && shapesByStyle_ && terminal_[Ss] == decscusr;
-
-  makeFullRestore();
-}
-
-std::string TerminalDisplay::styleAsFound() const {
-  return foundStyle_ ? terminal_.cursorStyle(*foundStyle_) : terminal_[Capability::Se];
-}
-
-void TerminalDisplay::cursorStyleAnswered(std::optional<int> style) {
-  answered_ = true;
-  foundStyle_ = style;
-  makeFullRestore();
-}
-
-void TerminalDisplay::makeFullRestore() {
-  using enum Capability;
-  fullRestore_.clear();
-  if (plain_) return;
-  if (usesScrollRegion_) {
-    fullRestore_ = terminal_.has(sc) && terminal_.has(rc)
-                       ? terminal_[sc] + terminal_.scrollRegion(1, terminalRows_) + terminal_[rc]
-                       : terminal_.scrollRegion(1, terminalRows_) + terminal_.cursorAddress(terminalRows_, 1);
-  }
-  if (shapesByStyle_) fullRestore_ += styleAsFound();
-  if (controlsVisibility_ || veryVisibleInsert_) fullRestore_ += terminal_[cnorm];
-  if (switchesAutowrap_) fullRestore_ += terminal_[smam];
+  if (!terminal_.has(Capability::cup)) plain_.emplace(terminal_, columns_, charset_.glyphs());
 }
 
 void TerminalDisplay::resize(int rows, int columns) {
@@ -156,10 +131,10 @@ void TerminalDisplay::resize(int rows, int columns) {
   windowRows_ = std::min(rows_, terminalRows_);
   windowColumns_ = std::min(columns_, terminalColumns_);
   // What the terminal made of its rows is unknown: cleared, and drawn anew.
-  if (scrollRegionSet_) out_ += terminal_.scrollRegion(1, terminalRows_);
-  forgetEverything();
+  // Its modes stay as they were (a cursor style among them).
+  modes_.terminalResized(out_, terminalRows_);
+  forgetCells();
   opened_ = false;
-  makeFullRestore();
 }
 
 void TerminalDisplay::placeWindow(console::ConsoleCursor cursor) {
@@ -187,10 +162,7 @@ void TerminalDisplay::show(console::ScreenModel& screen) {
   }
   const std::size_t frameStart = out_.size();
   movedInFrame_ = drewAfterMove_ = false;
-  if (switchesAutowrap_ && !autowrapOff_) {
-    out_ += terminal_[Capability::rmam];
-    autowrapOff_ = true;
-  }
+  modes_.beginFrame(out_);
   // The cursor's cell: in the pending wrap, the last column.
   const console::ConsoleCursor cursor{screen.cursor().row, std::min(screen.cursor().column, columns_)};
   placeWindow(cursor);
@@ -215,13 +187,14 @@ void TerminalDisplay::show(console::ScreenModel& screen) {
   everythingUnknown_ = false;
   moveTo(cursor.row, cursor.column);
   screen.markShown();
-  hideAroundDrawing(frameStart);
-  if (questionDue_) {
-    out_ += cursorStyleQuestion;
-    questionDue_ = false;
-    questionSentAt_ = std::chrono::steady_clock::now();
-  }
+  out_.insert(frameStart, modes_.hideForFrame(drewAfterMove_));
+  modes_.sendQuestion(out_);
+  // The end blanks a key line from before its bytes go out until the frame
+  // that erases it has gone out.
+  const DisplayModes::Shown shown = frameShown(screen);
+  if (shown.keyLineRow != 0) modes_.shown(shown);
   flush();
+  modes_.shown(shown);
 }
 
 bool TerminalDisplay::openingClear() {
@@ -243,22 +216,29 @@ bool TerminalDisplay::openingClear() {
   return true;
 }
 
-void TerminalDisplay::hideAroundDrawing(std::size_t frameStart) {
-  // The cursor is hidden while cells are drawn away from it. A frame that
-  // draws only where the cursor stands (an echo, even across the wrap to the
-  // next row) and then moves it, or only moves it, shows nothing of the
-  // cursor's path, so a visible cursor stays visible for it; a frame whose
-  // cursor jumps and then draws hides it first.
-  if (!controlsVisibility_ || wantVisible_ || cursorVisible_ != true || !drewAfterMove_) return;
-  out_.insert(frameStart, terminal_[Capability::civis]);
-  cursorVisible_ = false;
+DisplayModes::Shown TerminalDisplay::frameShown(const console::ScreenModel& screen) const {
+  // Row R on the terminal, where it shows a cell that is not blank: the key
+  // line, which the end blanks as drawRow would.
+  int keyLineRow = 0;
+  int keyLineCells = 0;
+  if (windowTop_ + windowRows_ - 1 == rows_) {
+    const console::Cell* last = &shownCell(rows_, windowLeft_);
+    if (std::any_of(last, last + windowColumns_,
+                    [](const console::Cell& cell) { return !(cell == console::blankCell); })) {
+      keyLineRow = rows_ - windowTop_ + 1;
+      keyLineCells = windowColumns_;
+      if (keyLineRow == terminalRows_ && keyLineCells == terminalColumns_ && wrapsAtLastColumn_ &&
+          !terminal_.newlineGlitch())
+        --keyLineCells;
+    }
+  }
+  return {keyLineRow, keyLineCells, screen.cursor().row - windowTop_ + 1,
+          std::min(screen.cursor().column, windowColumns_)};
 }
 
 void TerminalDisplay::scrollViewport(int lines) {
   const int bottom = rows_ - 1;
-  if (!scrollRegionSet_) {
-    out_ += terminal_.scrollRegion(1, bottom);
-    scrollRegionSet_ = true;
+  if (modes_.setScrollRegion(out_, bottom)) {
     cursor_.forget();  // csr moves the cursor
     moved();
   }
@@ -333,7 +313,7 @@ void TerminalDisplay::drawGlyph(int row, int column, std::uint8_t character) {
 
 void TerminalDisplay::moveTo(int row, int column) {
   // A line feed scrolls from the scroll region's bottom row, else from the terminal's last.
-  const int bottomRow = scrollRegionSet_ ? rows_ - 1 : terminalRows_;
+  const int bottomRow = modes_.scrollRegionSet() ? rows_ - 1 : terminalRows_;
   const std::span<const console::Cell> shownRow =
       everythingUnknown_ ? std::span<const console::Cell>()
                          : std::span(&shownCell(row, windowLeft_), static_cast<std::size_t>(windowColumns_));
@@ -355,36 +335,12 @@ void TerminalDisplay::defaultColours() {
 
 void TerminalDisplay::showCursor(bool insertMode) {
   if (plain_) return;
-  using enum Capability;
-  if (controlsVisibility_ && cursorVisible_ != true) {
-    out_ += terminal_[cnorm];
-    cursorVisible_ = true;
-    veryVisible_ = false;
-  }
-  if (shapesByStyle_) {
-    const int shape = insertMode ? 1 : 3;
-    if (cursorShape_ != shape) {
-      out_ += terminal_.cursorStyle(shape);
-      cursorShape_ = shape;
-    }
-  } else if (veryVisibleInsert_ && veryVisible_ != insertMode) {
-    out_ += terminal_[insertMode ? cvvis : cnorm];
-    veryVisible_ = insertMode;
-  }
-  wantVisible_ = true;
+  modes_.showCursor(out_, insertMode);
   flush();
 }
 
-void TerminalDisplay::hideCursor() {
-  // Hidden at the next frame that draws, if it needs to be (hideAroundDrawing).
-  wantVisible_ = false;
-}
-
-void TerminalDisplay::concealCursor() {
-  wantVisible_ = false;
-  if (plain_ || !controlsVisibility_ || cursorVisible_ == false) return;
-  out_ += terminal_[Capability::civis];
-  cursorVisible_ = false;
+void TerminalDisplay::hideCursorNow() {
+  modes_.hideCursorNow(out_);
   flush();
 }
 
@@ -400,44 +356,24 @@ void TerminalDisplay::ringBell(console::ScreenModel& screen) {
 
 void TerminalDisplay::forgetEverything() {
   if (plain_) plain_->forgetEverything();
+  forgetCells();
+  modes_.forget();
+}
+
+void TerminalDisplay::forgetCells() {
   cursor_.forget();
   defaultColours_ = false;
   everythingUnknown_ = true;
-  autowrapOff_ = false;
-  scrollRegionSet_ = false;
-  cursorVisible_.reset();
-  cursorShape_ = 0;
-  veryVisible_ = false;
 }
 
 void TerminalDisplay::restore() {
-  if (plain_) {
-    flush();
-    return;
-  }
-  using enum Capability;
-  if (scrollRegionSet_) {
-    // The reset homes the cursor: it goes back where it stood.
-    const std::optional<console::ConsoleCursor> at = cursor_.position();
-    out_ += terminal_.scrollRegion(1, terminalRows_);
-    scrollRegionSet_ = false;
-    cursor_.forget();
-    if (at) cursor_.moveTo(at->row, at->column, terminalRows_, {}, out_);
-  }
-  if (cursorShape_ != 0) {
-    out_ += styleAsFound();
-    cursorShape_ = 0;
-  }
-  if ((controlsVisibility_ && cursorVisible_ != true) || veryVisible_) {
-    out_ += terminal_[cnorm];
-    cursorVisible_ = true;
-    veryVisible_ = false;
-  }
-  if (autowrapOff_) {
-    out_ += terminal_[smam];
-    autowrapOff_ = false;
-  }
   flush();
+  if (plain_) return;
+  modes_.writeEnd(descriptor_);
+  // The end blanked the key line's row; the end's bytes put the cursor back
+  // where it stood.
+  const auto lastRow = shown_.begin() + std::ptrdiff_t{rows_ - 1} * columns_;
+  std::fill(lastRow, lastRow + columns_, console::blankCell);
 }
 
 void TerminalDisplay::flush() {

@@ -2,7 +2,8 @@
 // with the sequences of the terminal's own terminfo entry, and puts the
 // terminal back at the end. Its glyphs come from the terminal's charset
 // (TerminalCharset.h), its cursor moves from what it knows of the terminal's
-// cursor (TerminalCursor.h). A terminal that cannot address its cursor gets
+// cursor (TerminalCursor.h), and the modes it changes, with the end that
+// undoes them, are DisplayModes.h. A terminal that cannot address its cursor gets
 // the plain presentation (PlainDisplay.h) instead. The capabilities it uses
 // are listed at the top of TerminalDisplay.cpp.
 #pragma once
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "console/ScreenModel.h"
+#include "platform/DisplayModes.h"
 #include "platform/PlainDisplay.h"
 #include "platform/TerminalCharset.h"
 #include "platform/TerminalCursor.h"
@@ -26,6 +28,8 @@ class TerminalDisplay {
   // `charset`, which outlives this. Writes nothing yet.
   TerminalDisplay(int descriptor, int rows, int columns, const TerminalCharset& charset,
                   const Terminfo& terminal);
+  TerminalDisplay(const TerminalDisplay&) = delete;  // its modes refer to its entry
+  TerminalDisplay& operator=(const TerminalDisplay&) = delete;
 
   // Brings the terminal up to the model: on the first frame the terminal's
   // clear, then the Viewport's pending scrolls, then the cells that differ
@@ -34,51 +38,50 @@ class TerminalDisplay {
   // model shown. One write for the whole frame.
   void show(console::ScreenModel& screen);
 
-  // The cursor mark: an underline in overwrite mode, a block in insert mode
-  // (as far as the terminal has cursor shapes).
+  // The cursor mark for a key wait: an underline in overwrite mode, a block
+  // in insert mode (as far as the terminal has cursor shapes).
   void showCursor(bool insertMode);
   // The cursor is to be hidden while the next frames draw; a frame that only
   // echoes at the cursor (across a wrap too) and then moves it leaves a
   // visible cursor visible.
-  void hideCursor();
-
+  void hideCursorWhileDrawing() { modes_.hideCursorWhileDrawing(); }
   // The cursor hidden now, whatever the frames that follow.
-  void concealCursor();
+  void hideCursorNow();
   // The bell, after the screen has been drawn.
   void ringBell(console::ScreenModel& screen);
-  // The terminal was used by others (the program was stopped): the next show
-  // draws everything again, with every setting anew.
+  // The terminal was used by others (the program was stopped, and the end
+  // put it back): the next show draws everything again, with every mode anew.
   void forgetEverything();
   // The terminal now has `rows` by `columns`: the next show clears it and
-  // draws the screen anew. Where the terminal is smaller than the screen it
-  // shows a window of it that holds the cursor's cell: the rows that end at
-  // the cursor's row and the columns that end at its column (each from the
-  // first where they fit), and nothing that would wrap or overprint.
-  // fullRestore follows the new size.
+  // draws the screen anew, the modes as they are. Where the terminal is
+  // smaller than the screen it shows a window of it that holds the cursor's
+  // cell: the rows that end at the cursor's row and the columns that end at
+  // its column (each from the first where they fit), and nothing that would
+  // wrap or overprint.
   void resize(int rows, int columns);
 
   // The question for the cursor style that the terminal shows (DECRQSS for
   // DECSCUSR), so that the end can put it back. Only a terminal whose entry's
   // Ss is DECSCUSR's own speaks that family and can be asked.
-  bool canAskCursorStyle() const { return canAskCursorStyle_; }
+  bool canAskCursorStyle() const { return modes_.canAskCursorStyle(); }
   // Whether the question goes out with the next frame; it goes once.
-  void askCursorStyle(bool ask) { questionDue_ = ask && canAskCursorStyle_ && !questionSentAt_; }
+  void askCursorStyle(bool ask) { modes_.askCursorStyle(ask); }
   // When the question went out, while no answer has come.
   std::optional<std::chrono::steady_clock::time_point> cursorStyleAwaited() const {
-    return answered_ ? std::nullopt : questionSentAt_;
+    return modes_.cursorStyleAwaited();
   }
   // The terminal's answer, read among the keys: the style it showed, which
-  // restore and fullRestore put back; none where it could not tell.
-  void cursorStyleAnswered(std::optional<int> style);
+  // the end puts back; none where it could not tell.
+  void cursorStyleAnswered(std::optional<int> style) { modes_.cursorStyleAnswered(style); }
 
-  // For the end: whole-screen scrolling again, the cursor visible in its
-  // style as found (Ss with the style the terminal reported, or the entry's
-  // Se), autowrap on. The cursor stays where the last show put it: at the
-  // console cursor.
+  // The end, after what is pending has been written: the key line's row
+  // blanked, whole-screen scrolling again (for the terminal's height at that
+  // moment), the cursor visible at the console cursor in its style as found
+  // (Ss with the style the terminal reported, or the entry's Se), autowrap on.
   void restore();
-  // Every reset of restore, whatever the display changed: for a signal that
-  // ends the run, where the display's state cannot be asked. Made once here.
-  const std::string& fullRestore() const { return fullRestore_; }
+  // Those bytes, kept current for a signal that ends or stops the process:
+  // the same as restore writes for the same state.
+  const TerminalEnd& end() const { return modes_.end(); }
 
   // Whether the terminal shows the cells where they stand (it can address
   // its cursor); otherwise it gets the plain presentation.
@@ -86,9 +89,10 @@ class TerminalDisplay {
 
  private:
   bool openingClear();
-  void makeFullRestore();
-  // The bytes that put the cursor's style back as it was found.
-  std::string styleAsFound() const;
+  // What is known of the cells and the cursor, forgotten; the modes kept.
+  void forgetCells();
+  // What the end needs of the frame just made.
+  DisplayModes::Shown frameShown(const console::ScreenModel& screen) const;
   // The window of the screen that the terminal shows, placed so that it holds
   // the cursor's cell.
   void placeWindow(console::ConsoleCursor cursor);
@@ -105,7 +109,6 @@ class TerminalDisplay {
   void moved();
   void drew();
   void defaultColours();
-  void hideAroundDrawing(std::size_t frameStart);
   void flush();
 
   int descriptor_;
@@ -120,16 +123,10 @@ class TerminalDisplay {
   Terminfo terminal_;
   const TerminalCharset& charset_;
   std::optional<PlainDisplay> plain_;
-
-  // What the entry allows, decided once.
-  bool switchesAutowrap_;    // rmam and smam
-  bool wrapsAtLastColumn_;   // am that cannot be switched off
-  bool usesScrollRegion_;    // csr and ind, where writing a region's last cell is safe
-  bool controlsVisibility_;  // civis and cnorm
-  bool shapesByStyle_;       // Ss and Se
-  bool veryVisibleInsert_;   // no Ss: cvvis for insert mode, cnorm back
-  bool canAskCursorStyle_;   // Ss is DECSCUSR's
-  std::string fullRestore_;
+  DisplayModes modes_;  // refers to terminal_
+  // What the entry allows, as the modes decided it.
+  bool wrapsAtLastColumn_;  // am that cannot be switched off
+  bool usesScrollRegion_;   // csr and ind, where writing a region's last cell is safe
 
   // What the terminal shows, as far as this display drew it.
   std::vector<console::Cell> shown_;
@@ -137,19 +134,8 @@ class TerminalDisplay {
   bool opened_ = false;  // the opening clear is done
   TerminalCursor cursor_;
   bool defaultColours_ = false;
-  bool autowrapOff_ = false;
-  bool scrollRegionSet_ = false;
-
-  std::optional<bool> cursorVisible_;
-  bool wantVisible_ = true;
   bool movedInFrame_ = false;   // the frame being built has made the cursor jump
   bool drewAfterMove_ = false;  // ... and then written or erased cells
-  int cursorShape_ = 0;         // the Ss style sent; 0: the terminal's normal shape, as at start
-  bool veryVisible_ = false;    // cvvis sent for insert mode
-  bool questionDue_ = false;    // the question for the cursor style goes with the next frame
-  std::optional<std::chrono::steady_clock::time_point> questionSentAt_;
-  bool answered_ = false;
-  std::optional<int> foundStyle_;  // the cursor style the terminal reported
   std::string out_;
 };
 

@@ -48,7 +48,7 @@ void waitForAKey() {
   output.writeSystemText("\r\n");
   output.writeSystemText(*messageText(message::hitAnyKey));
   terminal.show(terminal.screen());
-  terminal.concealCursor();
+  terminal.hideCursorNow();
   std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the short pause before the wait
   terminal.discardTypedAhead();
   running->keys.nextKey();

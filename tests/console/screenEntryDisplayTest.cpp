@@ -57,8 +57,8 @@ class CountingDisplay final : public EntryDisplay {
     display_.redisplay(line, firstChanged, oldLength);
   }
   void moveCursor(const EntryLine& line, std::size_t old) override { display_.moveCursor(line, old); }
-  void showCursor(bool insertMode) override { display_.showCursor(insertMode); }
-  void hideCursor() override { display_.hideCursor(); }
+  void showForKeyWait(bool insertMode) override { display_.showForKeyWait(insertMode); }
+  void hideCursorWhileDrawing() override { display_.hideCursorWhileDrawing(); }
   void switchKeyLine() override { display_.switchKeyLine(); }
   int redisplays = 0;
 

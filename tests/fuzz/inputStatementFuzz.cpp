@@ -49,8 +49,8 @@ class CheckingDisplay final : public EntryDisplay {
     shown_.moveCursor(line, oldEditPosition);
     checkCursor();
   }
-  void showCursor(bool insertMode) override { shown_.showCursor(insertMode); }
-  void hideCursor() override { shown_.hideCursor(); }
+  void showForKeyWait(bool insertMode) override { shown_.showForKeyWait(insertMode); }
+  void hideCursorWhileDrawing() override { shown_.hideCursorWhileDrawing(); }
   void switchKeyLine() override { shown_.switchKeyLine(); }
 
  private:

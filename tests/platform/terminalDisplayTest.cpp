@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -26,6 +27,7 @@ extern "C" {
 
 #include "console/ScreenModel.h"
 #include "platform/KeyDecoder.h"
+#include "platform/TerminalCharset.h"
 #include "platform/TerminalDisplay.h"
 #include "platform/Terminfo.h"
 #include "platform/cp866Glyphs.h"
@@ -33,6 +35,7 @@ extern "C" {
 #include "tests/support/emulator.h"
 #include "tests/support/iconvCharsets.h"
 #include "tests/support/listedSequences.h"
+#include "tests/support/pseudoTerminal.h"
 
 namespace qroot::platform {
 namespace {
@@ -154,6 +157,19 @@ class DisplayOnEmulator : public ::testing::Test {
   std::string frame() {
     display.show(model);
     return written();
+  }
+  // What an end by a signal would write now (seen by no emulator).
+  std::string signalEnd() const {
+    int ends[2] = {-1, -1};
+    EXPECT_EQ(::pipe2(ends, O_NONBLOCK), 0);
+    display.end().writeTo(ends[1]);
+    std::string bytes;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(ends[0], buffer, sizeof buffer)) > 0;)
+      bytes.append(buffer, static_cast<std::size_t>(got));
+    ::close(ends[0]);
+    ::close(ends[1]);
+    return bytes;
   }
 
   void write(const std::string& text) {
@@ -418,7 +434,7 @@ TEST_P(OnEveryTerminal, ACharacterTypedAtTheEndOfTheLineCostsOneByte) {
   written();
   for (const char c : std::string("12345")) {
     model.writeChar(static_cast<std::uint8_t>(c));
-    display.hideCursor();
+    display.hideCursorWhileDrawing();
     EXPECT_EQ(hex(frame()), hex(std::string(1, c)));  // the cursor is already there, and after it
     display.showCursor(false);
     EXPECT_EQ(written(), "");
@@ -429,7 +445,7 @@ TEST_P(OnEveryTerminal, ACharacterTypedAtTheEndOfTheLineCostsOneByte) {
   display.showCursor(false);
   written();
   model.writeChar('7');
-  display.hideCursor();
+  display.hideCursorWhileDrawing();
   const std::string wrap = frame();
   EXPECT_EQ(wrap.back(), '7') << hex(wrap);
   EXPECT_TRUE(terminfo_[civis].empty() || wrap.find(terminfo_[civis]) == std::string::npos) << hex(wrap);
@@ -459,11 +475,10 @@ TEST_P(OnEveryTerminal, RestoreAndTheSignalsRestoreLeaveTheTerminalAsFound) {
     write("a = 1");
     frame();
     display.showCursor(true);
-    display.concealCursor();
+    display.hideCursorNow();
     written();
     if (bySignal) {
-      ASSERT_EQ(::write(pipe_[1], display.fullRestore().data(), display.fullRestore().size()),
-                static_cast<ssize_t>(display.fullRestore().size()));
+      display.end().writeTo(pipe_[1]);
     } else {
       display.restore();
     }
@@ -475,6 +490,169 @@ TEST_P(OnEveryTerminal, RestoreAndTheSignalsRestoreLeaveTheTerminalAsFound) {
     EXPECT_EQ(emulator.cursor(), model.cursor());
     expectWholeScreenScrollingAndAutowrap();
     display.forgetEverything();  // the probe wrote over the screen
+  }
+}
+
+// For the same screen, an end by a signal writes what the normal end writes,
+// byte for byte, and either leaves the key line's row blank, the cursor
+// visible at the console cursor, and the whole screen scrolling.
+struct EndScreen {
+  const char* name;
+  void (*make)(ScreenModel& model, TerminalDisplay& display, const std::function<void()>& frame);
+};
+
+void PrintTo(const EndScreen& screen, std::ostream* out) { *out << screen.name; }
+
+void writeText(ScreenModel& model, const std::string& text) {
+  for (const char c : text) model.writeChar(static_cast<std::uint8_t>(c));
+}
+
+const EndScreen endScreens[] = {
+    {"AnEntry",
+     [](ScreenModel& model, TerminalDisplay& display, const std::function<void()>& frame) {
+       writeText(model, "a = 12");
+       frame();
+       display.showCursor(false);
+     }},
+    {"TheKeyLineOn",
+     [](ScreenModel& model, TerminalDisplay& display, const std::function<void()>& frame) {
+       model.setKeyLine(true);
+       writeText(model, "a = 12");
+       frame();
+       display.showCursor(false);
+     }},
+    {"TheKeyLineOnScrolledInInsertMode",
+     [](ScreenModel& model, TerminalDisplay& display, const std::function<void()>& frame) {
+       model.setKeyLine(true);
+       for (int line = 0; line < 30; ++line) {
+         writeText(model, "x");
+         model.newLine();
+         frame();
+       }
+       writeText(model, "a = 12");
+       frame();
+       display.showCursor(true);
+     }},
+    {"AReportedCursorStyleAfterTheErrorEnd",
+     [](ScreenModel& model, TerminalDisplay& display, const std::function<void()>& frame) {
+       display.cursorStyleAnswered(6);
+       model.setKeyLine(true);
+       writeText(model, "a = 0");
+       frame();
+       display.showCursor(false);
+       model.newLine();
+       writeText(model, "Hit any key to return to system");
+       frame();
+       display.hideCursorNow();
+     }},
+    {"AKeyLineDrawnAfterAPendingWrap",
+     [](ScreenModel& model, TerminalDisplay& display, const std::function<void()>& frame) {
+       writeText(model, "a = " + std::string(76, '1'));
+       frame();
+       display.showCursor(false);
+       model.setKeyLine(true);
+       display.hideCursorWhileDrawing();
+       frame();
+     }},
+    {"NothingDrawnYet", [](ScreenModel&, TerminalDisplay&, const std::function<void()>&) {}},
+};
+
+const TerminalKind endTerminals[] = {
+    xterm,
+    {"Screen", "screen", {}},
+    {"Linux", "linux", {}},
+    {"Vt100", "vt100", {}},
+    {"XtermWithoutSaveCursor", "xterm-256color", {sc, rc}},
+    {"XtermWithoutErase", "xterm-256color", {el, ed, clear}},
+};
+
+class Ends : public DisplayOnEmulator,
+             public ::testing::WithParamInterface<std::tuple<EndScreen, TerminalKind>> {
+ protected:
+  Ends() : DisplayOnEmulator(std::get<1>(GetParam())) {}
+};
+
+TEST_P(Ends, ASignalsEndIsTheNormalEnd) {
+  model.clearScreen();
+  std::get<0>(GetParam()).make(model, display, [&] { frame(); });
+  written();
+  const std::string bySignal = signalEnd();
+  display.restore();
+  const std::string normal = written();
+  EXPECT_EQ(hex(bySignal), hex(normal));
+  EXPECT_TRUE(emulator.cursorVisible);
+  EXPECT_EQ(emulator.row(rows, columns), std::u32string(columns, U' ')) << "the key line's row";
+  EXPECT_EQ(emulator.cursor().row, model.cursor().row);
+  EXPECT_EQ(emulator.cursor().column, std::min(model.cursor().column, columns));
+  expectWholeScreenScrollingAndAutowrap();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, Ends, ::testing::Combine(::testing::ValuesIn(endScreens), ::testing::ValuesIn(endTerminals)),
+    [](const auto& param) {
+      return std::string(std::get<0>(param.param).name) + "_" + std::get<1>(param.param).label;
+    });
+
+// A resize leaves the terminal's modes as they were: the end still undoes
+// all that the display changed, the cursor's style among them.
+TEST_P(OnEveryTerminal, AResizeKeepsWhatTheEndPutsBack) {
+  model.clearScreen();
+  write("a = 1");
+  frame();
+  display.showCursor(false);
+  display.hideCursorNow();  // the error end's key wait
+  written();
+  const std::string before = signalEnd();
+  display.resize(30, 90);
+  emulator.resize(30, 90);
+  frame();
+  display.hideCursorNow();
+  written();
+  EXPECT_EQ(hex(signalEnd()), hex(before));
+  display.restore();
+  written();
+  EXPECT_TRUE(emulator.cursorVisible);
+  if (terminfo_.has(Ss)) {
+    EXPECT_NE(emulator.cursorShape, VTERM_PROP_CURSORSHAPE_UNDERLINE) << "the key wait's shape stayed";
+  }
+}
+
+// The terminal's height changed after the last frame (a resize just before
+// the end, or while the program was stopped): the end asks it again, resets
+// the scroll region for it, and leaves the rows alone, which may have moved.
+TEST(TheEndAtAnotherHeight, ResetsTheScrollRegionForTheHeightAtThatMoment) {
+  QROOT_NEED_TERMINFO_ENTRY("xterm-256color");
+  const Terminfo terminfo = *Terminfo::named("xterm-256color");
+  for (const bool bySignal : {false, true}) {
+    SCOPED_TRACE(bySignal ? "by a signal" : "the normal end");
+    testing::PseudoTerminal pty(25, 80);
+    ASSERT_TRUE(pty.opened());
+    ScreenModel model{25, 80};
+    const TerminalCharset utf8("UTF-8");
+    TerminalDisplay display(pty.slave(), 25, 80, utf8, terminfo);
+    Emulator emulator(25, 80, true);
+    model.setKeyLine(true);
+    for (int line = 0; line < 30; ++line) {  // scrolled: the scroll region is in use
+      for (const char c : std::string("line")) model.writeChar(static_cast<std::uint8_t>(c));
+      model.newLine();
+      display.show(model);
+    }
+    display.showCursor(false);
+    emulator.feed(pty.written());
+    ASSERT_TRUE(pty.resize(40, 80));
+    emulator.resize(40, 80);
+    if (bySignal) {
+      display.end().writeTo(pty.slave());
+    } else {
+      display.restore();
+    }
+    const std::string end = pty.written();
+    EXPECT_NE(end.find(terminfo.scrollRegion(1, 40)), std::string::npos) << hex(end);
+    EXPECT_EQ(end.find(terminfo.cursorAddress(25, 1)), std::string::npos) << hex(end);
+    emulator.feed(end);
+    emulator.feed("\x1b[40;80HAB");
+    EXPECT_EQ(emulator.at(39, 80), U'A') << "the bottom row scrolled up with the whole screen";
+    EXPECT_EQ(emulator.at(40, 1), U'B');
   }
 }
 
@@ -505,7 +683,7 @@ TEST_P(OnEveryTerminal, TheCursorStyleIsAskedForAndPutBackAsTheTerminalShowedIt)
   EXPECT_EQ(all_.find(question), all_.rfind(question));
   const std::string back = asks ? terminfo_.cursorStyle(6) : terminfo_[Se];
   if (!back.empty()) {
-    EXPECT_NE(display.fullRestore().find(back), std::string::npos) << hex(display.fullRestore());
+    EXPECT_NE(signalEnd().find(back), std::string::npos) << hex(signalEnd());
   }
   display.restore();
   const std::string end = written();
@@ -628,16 +806,16 @@ TEST_P(CursorShapes, ByTheEntrysOwnSequences) {
   }
   // Hiding waits for a frame whose cursor jumps and then draws: an echo at
   // the cursor leaves it visible; so does a terminal that cannot show it again.
-  display.hideCursor();
+  display.hideCursorWhileDrawing();
   write("1");
   frame();
   EXPECT_TRUE(emulator.cursorVisible);
-  display.hideCursor();
+  display.hideCursorWhileDrawing();
   model.moveCursor({3, 1});
   write("b = ");
   frame();
   EXPECT_EQ(emulator.cursorVisible, !terminfo_.has(civis));
-  display.concealCursor();
+  display.hideCursorNow();
   written();
   EXPECT_EQ(emulator.cursorVisible, !terminfo_.has(civis));
   display.restore();
@@ -683,9 +861,10 @@ TEST_P(Charsets, NoCellByteReachesTheTerminalAsAControl) {
   model.writeChar('\x1E');
   display.showCursor(true);
   frame();
-  display.hideCursor();
+  display.hideCursorWhileDrawing();
   display.restore();
   written();
+  model.setKeyLine(false);  // the end blanks its row
   for (std::size_t i = 0; i < all_.size() && c1Controls; ++i) {
     const auto byte = static_cast<unsigned char>(all_[i]);
     EXPECT_FALSE(byte >= 0x80 && byte < 0xA0) << "C1 control " << int{byte} << " at " << i;
@@ -910,7 +1089,7 @@ TEST_P(PlainPresentation, TheBellIsTheTerminalsAndNothingElseIsSent) {
   write("a = ");
   display.showCursor(true);
   display.ringBell(model);
-  display.concealCursor();
+  display.hideCursorNow();
   display.restore();
   EXPECT_EQ(written(), "a = \a");
 }

@@ -11,7 +11,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <pty.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -33,6 +32,7 @@
 #include "tests/support/emulator.h"
 #include "tests/support/iconvCharsets.h"
 #include "tests/support/listedSequences.h"
+#include "tests/support/pseudoTerminal.h"
 
 namespace qroot::testing {
 namespace {
@@ -42,11 +42,8 @@ std::u32string fromAscii(const std::string& text) { return std::u32string(text.b
 class QrootOnTerminal : public ::testing::Test {
  protected:
   void SetUp() override {
-    winsize size{};
-    size.ws_row = 25;
-    size.ws_col = 80;
-    ASSERT_EQ(::openpty(&master_, &slave_, nullptr, nullptr, &size), 0);
-    ASSERT_EQ(::tcgetattr(slave_, &before_), 0);
+    ASSERT_TRUE(pty_.opened());
+    ASSERT_EQ(::tcgetattr(pty_.slave(), &before_), 0);
     screen_.feed("\x1b[6 q");  // a cursor style of the user's own, a steady bar, for the end to put back
   }
   // Starts qroot on the terminal, with standard output there or in a file;
@@ -58,10 +55,11 @@ class QrootOnTerminal : public ::testing::Test {
     ASSERT_GE(pid_, 0);
     if (pid_ == 0) {
       ::setsid();
-      ::ioctl(slave_, TIOCSCTTY, 0);
-      ::dup2(slave_, 0);
-      ::dup2(slave_, 1);
-      ::dup2(slave_, 2);
+      ::ioctl(pty_.slave(), TIOCSCTTY, 0);
+      ::dup2(pty_.slave(), 0);
+      ::dup2(pty_.slave(), 1);
+      ::dup2(pty_.slave(), 2);
+      for (const int signal : ignoredAtStart_) ::signal(signal, SIG_IGN);  // kept across exec
       if (!outputFile.empty()) {
         const int file = ::open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         ::dup2(file, 1);
@@ -70,7 +68,7 @@ class QrootOnTerminal : public ::testing::Test {
         const int file = ::open(inputFile.c_str(), O_RDONLY);
         ::dup2(file, 0);
       }
-      ::close(master_);
+      ::close(pty_.master());
       execQroot(environment);
     }
   }
@@ -98,17 +96,17 @@ class QrootOnTerminal : public ::testing::Test {
     ASSERT_GE(pid_, 0);
     if (pid_ == 0) {
       ::setsid();
-      ::ioctl(slave_, TIOCSCTTY, 0);
+      ::ioctl(pty_.slave(), TIOCSCTTY, 0);
       const pid_t job = ::fork();
       if (job == 0) {
         ::setpgid(0, 0);
         ::signal(SIGTTOU, SIG_IGN);  // taking the foreground from the background
-        ::tcsetpgrp(slave_, ::getpid());
+        ::tcsetpgrp(pty_.slave(), ::getpid());
         ::signal(SIGTTOU, SIG_DFL);
-        ::dup2(slave_, 0);
-        ::dup2(slave_, 1);
-        ::dup2(slave_, 2);
-        ::close(master_);
+        ::dup2(pty_.slave(), 0);
+        ::dup2(pty_.slave(), 1);
+        ::dup2(pty_.slave(), 2);
+        ::close(pty_.master());
         std::vector<std::string> environment{"LC_ALL=C.UTF-8", "TERM=" + term_.value_or("")};
         execQroot(environment);
       }
@@ -133,11 +131,20 @@ class QrootOnTerminal : public ::testing::Test {
 
   void TearDown() override {
     if (!IsSkipped()) {
-      // The terminal's own strings only; with no usable entry, line ends and the bell.
-      const bool entry = term_ && entryInstalled(*term_);
-      const std::vector<std::string> listed =
-          entry ? withCursorStyleQuestion(listedSequences(*term_, 25, 80), capabilityOf(*term_, "Ss"))
-                : std::vector<std::string>{"\r", "\n", "\a"};
+      // The terminal's own strings only, for every size it had; with no usable
+      // entry, line ends and the bell.
+      std::vector<std::string> listed{"\r", "\n", "\a"};
+      if (term_ && entryInstalled(*term_)) {
+        listed.clear();
+        for (const auto& [rows, columns] : sizes_) {
+          const std::vector<std::string> forSize = listedSequences(*term_, rows, columns);
+          listed.insert(listed.end(), forSize.begin(), forSize.end());
+        }
+        // The longest first, as listedSequences gives them.
+        std::stable_sort(listed.begin(), listed.end(),
+                         [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+        listed = withCursorStyleQuestion(listed, capabilityOf(*term_, "Ss"));
+      }
       EXPECT_EQ(firstUnlistedControl(written_, listed), "") << "TERM=" << term_.value_or("(unset)");
     }
     if (qroot_ > 0 && !ended_) ::kill(qroot_, SIGKILL);
@@ -145,8 +152,6 @@ class QrootOnTerminal : public ::testing::Test {
       ::kill(pid_, SIGKILL);
       ::waitpid(pid_, nullptr, 0);
     }
-    ::close(master_);
-    ::close(slave_);
   }
 
   // Feeds what the program writes to the emulator until `ready` holds or the
@@ -155,10 +160,10 @@ class QrootOnTerminal : public ::testing::Test {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!ready()) {
       if (std::chrono::steady_clock::now() > deadline) return false;
-      pollfd fd{master_, POLLIN, 0};
+      pollfd fd{pty_.master(), POLLIN, 0};
       if (::poll(&fd, 1, 20) > 0) {
         char buffer[4096];
-        const ssize_t n = ::read(master_, buffer, sizeof buffer);
+        const ssize_t n = ::read(pty_.master(), buffer, sizeof buffer);
         if (n > 0) take(std::string(buffer, static_cast<std::size_t>(n)));
       }
     }
@@ -173,32 +178,38 @@ class QrootOnTerminal : public ::testing::Test {
   }
   // Reads what the ended program left, until nothing more comes.
   void drain() {
-    for (;;) {
-      pollfd fd{master_, POLLIN, 0};
-      if (::poll(&fd, 1, 100) <= 0) return;
-      char buffer[4096];
-      const ssize_t n = ::read(master_, buffer, sizeof buffer);
-      if (n <= 0) return;
-      take(std::string(buffer, static_cast<std::size_t>(n)));
-    }
+    if (pty_.master() < 0) return;
+    for (std::string bytes; !(bytes = pty_.written(std::chrono::milliseconds(100))).empty();) take(bytes);
   }
   bool showsRow(int row, const std::string& text) {
     return waitFor(
         [&] { return screen_.row(row, 80) == fromAscii(text + std::string(80 - text.size(), ' ')); });
   }
   void type(const std::string& keys) {
-    if (master_ < 0) return;  // the terminal has gone
-    ASSERT_EQ(::write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+    if (pty_.master() < 0) return;  // the terminal has gone
+    ASSERT_TRUE(pty_.type(keys));
   }
   // Keys typed before the program starts, there in the terminal's input when
-  // it does.
+  // it does. Under the line modes only whole lines count as there.
   void typeBeforeTheStart(const std::string& keys) {
     type(keys);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    int queued = 0;
-    while (::ioctl(slave_, FIONREAD, &queued) == 0 && queued < static_cast<int>(keys.size()) &&
-           std::chrono::steady_clock::now() < deadline)
-      ::usleep(1000);
+    const std::size_t lines = keys.rfind('\r') == std::string::npos ? 0 : keys.rfind('\r') + 1;
+    EXPECT_TRUE(pty_.waitForWaiting(static_cast<int>(lines)));
+    ::usleep(20000);  // the rest, after the last line
+  }
+  // What the program left in the terminal's input, for the shell after it:
+  // read in the modes the program put back, but by bytes, not lines.
+  std::string leftForTheShell() {
+    termios modes{};
+    EXPECT_EQ(::tcgetattr(pty_.slave(), &modes), 0);
+    termios byBytes = modes;
+    byBytes.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+    byBytes.c_cc[VMIN] = 0;
+    byBytes.c_cc[VTIME] = 0;
+    ::tcsetattr(pty_.slave(), TCSANOW, &byBytes);
+    std::string left = PseudoTerminal::readAll(pty_.slave(), std::chrono::milliseconds(100));
+    ::tcsetattr(pty_.slave(), TCSANOW, &modes);
+    return left;
   }
   // The first entry begun: "a = 12" shows, and the entry waits for more keys.
   bool inTheFirstEntry() {
@@ -239,10 +250,18 @@ class QrootOnTerminal : public ::testing::Test {
     drain();
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
+  // Waits for the end, which must come by `signal`.
+  void expectEndedBy(int signal) {
+    int status = 0;
+    ASSERT_TRUE(waitFor([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; }));
+    ended_ = true;
+    drain();
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "status " << status;
+  }
   void expectModesAsFound() {
     EXPECT_TRUE(screen_.cursorVisible);
     termios after{};
-    ASSERT_EQ(::tcgetattr(slave_, &after), 0);
+    ASSERT_EQ(::tcgetattr(pty_.slave(), &after), 0);
     EXPECT_EQ(before_.c_iflag, after.c_iflag);
     EXPECT_EQ(before_.c_oflag, after.c_oflag);
     EXPECT_EQ(before_.c_cflag, after.c_cflag);
@@ -260,16 +279,18 @@ class QrootOnTerminal : public ::testing::Test {
   void expectDisplayAsFound() {
     EXPECT_TRUE(screen_.cursorVisible);
     const std::string style = capabilityOf(*term_, "Ss");
-    if (answers_ && !cursorStyleQuestionFor(style).empty()) {
+    const std::string question = cursorStyleQuestionFor(style);
+    if (answers_ && !question.empty() && written_.find(question) != std::string::npos) {
       EXPECT_EQ(screen_.cursorShape, VTERM_PROP_CURSORSHAPE_BAR_LEFT) << hex(written_);
       EXPECT_FALSE(screen_.cursorBlink);
     } else if (!style.empty() && written_.find(" q") != std::string::npos) {
       const std::string own = capabilityOf(*term_, "Se");  // the terminal's own style, last
       EXPECT_EQ(written_.rfind(own), written_.rfind(" q") + 2 - own.size()) << hex(written_);
     }
-    screen_.feed("\x1b[25;80HAB");
-    EXPECT_EQ(screen_.at(24, 80), U'A') << "the bottom row scrolled up with the whole screen";
-    EXPECT_EQ(screen_.at(25, 1), U'B') << "the write past the last column wrapped";
+    const auto [rows, columns] = sizes_.back();
+    screen_.feed("\x1b[" + std::to_string(rows) + ";" + std::to_string(columns) + "HAB");
+    EXPECT_EQ(screen_.at(rows - 1, columns), U'A') << "the bottom row scrolled up with the whole screen";
+    EXPECT_EQ(screen_.at(rows, 1), U'B') << "the write past the last column wrapped";
   }
 
   // The terminal changes its size; the system tells the program with SIGWINCH.
@@ -278,23 +299,20 @@ class QrootOnTerminal : public ::testing::Test {
   bool terminalTaken() {
     return waitFor([&] {
       termios modes{};
-      return ::tcgetattr(slave_, &modes) == 0 && (modes.c_lflag & ECHO) == 0;
+      return ::tcgetattr(pty_.slave(), &modes) == 0 && (modes.c_lflag & ECHO) == 0;
     });
   }
   // The path of the terminal's program side, for opening it anew.
-  std::string terminalPath() const { return ::ptsname(master_); }
+  std::string terminalPath() const { return pty_.slavePath(); }
   void resizeTerminal(unsigned short rows, unsigned short columns) {
     drain();  // what was drawn at the old size is taken in at that size
     screen_.resize(rows, columns);
-    const winsize size{rows, columns, 0, 0};
-    ASSERT_EQ(::ioctl(master_, TIOCSWINSZ, &size), 0);
+    sizes_.emplace_back(rows, columns);
+    ASSERT_TRUE(pty_.resize(rows, columns));
   }
 
   // The terminal's other side goes: a hang-up.
-  void closeTerminal() {
-    ::close(master_);
-    master_ = -1;
-  }
+  void closeTerminal() { pty_.hangUp(); }
 
   Emulator screen_{25, 80, true};
   std::optional<std::string> term_ = "xterm-256color";  // nothing: TERM unset
@@ -303,9 +321,11 @@ class QrootOnTerminal : public ::testing::Test {
   pid_t pid_ = -1;
   pid_t qroot_ = -1;  // under a shell
   bool ended_ = false;
+  std::vector<int> ignoredAtStart_;  // signals the program starts with ignored
 
  private:
-  int master_ = -1, slave_ = -1;
+  PseudoTerminal pty_;
+  std::vector<std::pair<int, int>> sizes_{{25, 80}};  // the terminal's, the last one now
   int exitStatus_ = 0;
   termios before_{};
 };
@@ -529,41 +549,79 @@ TEST_F(QrootOnTerminal, ABellKeyRingsTheTerminalsBell) {
   EXPECT_TRUE(waitFor([&] { return screen_.bells == 1; }));
 }
 
-class TerminatingSignal : public QrootOnTerminal, public ::testing::WithParamInterface<int> {};
+struct NamedSignal {
+  int number;
+  const char* name;
+};
 
-TEST_P(TerminatingSignal, PutsTheTerminalBackAndEndsTheProcessAsItWould) {
-  const int signal = GetParam();
+void PrintTo(const NamedSignal& signal, std::ostream* out) { *out << signal.name; }
+
+class TerminatingSignal : public QrootOnTerminal, public ::testing::WithParamInterface<NamedSignal> {};
+
+// With the key line on and the Viewport scrolled (its scroll region set), in
+// the middle of an entry: the end by the signal leaves what the normal end
+// leaves, the key line's row blank and the cursor at the entry's place.
+TEST_P(TerminatingSignal, PutsTheTerminalBackAsTheNormalEndAndEndsTheProcessAsItWould) {
+  const int signal = GetParam().number;
   start();
-  ASSERT_TRUE(inTheFirstEntry());
+  ASSERT_TRUE(showsRow(1, "a = "));
+  type("\x14");  // Ctrl-T
+  for (int i = 0; i < 9; ++i) type("x\r");
+  type("12");
+  ASSERT_TRUE(showsRow(24, "a = 12"));
+  ASSERT_TRUE(waitFor([&] { return screen_.at(25, 1) == U'1'; }));
   ::kill(pid_, signal);
-  int status = 0;
-  ASSERT_TRUE(waitFor([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; }));
-  ended_ = true;
-  drain();
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "status " << status;
+  expectEndedBy(signal);
+  EXPECT_TRUE(showsRow(25, "")) << "the key line's row";
+  EXPECT_TRUE(showsRow(24, "a = 12"));
+  EXPECT_EQ(screen_.cursor(), (console::ConsoleCursor{24, 7}));
   expectModesAsFound();
   expectDisplayAsFound();
 }
 
-std::string signalName(const ::testing::TestParamInfo<int>& signal) {
-  switch (signal.param) {
-    case SIGTERM: return "SIGTERM";
-    case SIGHUP: return "SIGHUP";
-    case SIGQUIT: return "SIGQUIT";
-    case SIGINT: return "SIGINT";
-    case SIGSEGV: return "SIGSEGV";
-    case SIGABRT: return "SIGABRT";
-    case SIGBUS: return "SIGBUS";
-    case SIGFPE: return "SIGFPE";
-    default: return "SIGILL";
-  }
+// Every signal whose default action ends the process, the crash signals sent
+// from outside among them.
+INSTANTIATE_TEST_SUITE_P(
+    DuringAnEntry, TerminatingSignal,
+    ::testing::Values(
+        NamedSignal{SIGTERM, "SIGTERM"}, NamedSignal{SIGHUP, "SIGHUP"}, NamedSignal{SIGQUIT, "SIGQUIT"},
+        NamedSignal{SIGINT, "SIGINT"}, NamedSignal{SIGUSR1, "SIGUSR1"}, NamedSignal{SIGUSR2, "SIGUSR2"},
+        NamedSignal{SIGALRM, "SIGALRM"}, NamedSignal{SIGVTALRM, "SIGVTALRM"}, NamedSignal{SIGPROF, "SIGPROF"},
+        NamedSignal{SIGXCPU, "SIGXCPU"}, NamedSignal{SIGXFSZ, "SIGXFSZ"}, NamedSignal{SIGSYS, "SIGSYS"},
+        NamedSignal{SIGSTKFLT, "SIGSTKFLT"}, NamedSignal{SIGPWR, "SIGPWR"}, NamedSignal{SIGIO, "SIGIO"},
+        NamedSignal{SIGTRAP, "SIGTRAP"}, NamedSignal{SIGRTMIN, "SIGRTMIN"}, NamedSignal{SIGRTMAX, "SIGRTMAX"},
+        NamedSignal{SIGSEGV, "SIGSEGV"}, NamedSignal{SIGABRT, "SIGABRT"}, NamedSignal{SIGBUS, "SIGBUS"},
+        NamedSignal{SIGFPE, "SIGFPE"}, NamedSignal{SIGILL, "SIGILL"}),
+    [](const ::testing::TestParamInfo<NamedSignal>& signal) { return std::string(signal.param.name); });
+
+// A signal ignored when the program started (a job started with SIGINT and
+// SIGHUP ignored, as nohup and a shell's background jobs do) stays ignored:
+// the dialogue goes on.
+TEST_F(QrootOnTerminal, ASignalIgnoredAtTheStartStaysIgnored) {
+  ignoredAtStart_ = {SIGINT, SIGHUP, SIGUSR1, SIGTSTP};
+  start();
+  ASSERT_TRUE(inTheFirstEntry());
+  for (const int signal : ignoredAtStart_) ::kill(pid_, signal);
+  finishTheDialogue();
 }
 
-// The ending signals, and the crash signals sent from outside.
-INSTANTIATE_TEST_SUITE_P(DuringAnEntry, TerminatingSignal,
-                         ::testing::Values(SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE,
-                                           SIGILL),
-                         signalName);
+// After a resize that the program has not yet taken in (here, while it was
+// stopped by SIGSTOP, which no handler sees), an end by a signal puts back
+// the whole screen's scrolling for the height the terminal has then.
+TEST_F(QrootOnTerminal, AnEndByASignalAfterAResizePutsBackScrollingForTheNewHeight) {
+  start();
+  ASSERT_TRUE(showsRow(1, "a = "));
+  for (int i = 0; i < 9; ++i) type("x\r");  // scrolled: the scroll region set
+  ASSERT_TRUE(showsRow(24, "a = "));
+  ::kill(pid_, SIGSTOP);
+  ASSERT_TRUE(waitFor([&] { return processState(pid_) == 'T'; }));
+  resizeTerminal(40, 80);
+  ::kill(pid_, SIGTERM);  // taken before the resize once the process goes on
+  ::kill(pid_, SIGCONT);
+  expectEndedBy(SIGTERM);
+  expectModesAsFound();
+  expectDisplayAsFound();
+}
 
 // Under a shell, a stop really stops qroot: the terminal is as it was found
 // while it is stopped; on the continue the modes are taken again and the
@@ -571,14 +629,18 @@ INSTANTIATE_TEST_SUITE_P(DuringAnEntry, TerminatingSignal,
 TEST_F(QrootOnTerminal, StoppedTheTerminalIsPutBackAndContinuedTheEntryGoesOn) {
   startUnderAShell();
   ASSERT_TRUE(inTheFirstEntry());
+  type("\x14");  // Ctrl-T: the key line, which the stop blanks as an end does
+  ASSERT_TRUE(waitFor([&] { return screen_.at(25, 1) == U'1'; }));
   ::kill(qroot_, SIGTSTP);
   ASSERT_TRUE(waitFor([&] { return processState(qroot_) == 'T'; }));
   drain();
+  EXPECT_TRUE(showsRow(25, "")) << "the key line's row while stopped";
+  EXPECT_EQ(screen_.cursor(), (console::ConsoleCursor{1, 7}));
   expectModesAsFound();
   expectDisplayAsFound();
   ::kill(qroot_, SIGCONT);
   ASSERT_TRUE(showsRow(1, "a = 12"));  // drawn anew over the probe's marks
-  ASSERT_TRUE(waitFor([&] { return screen_.at(25, 1) == U' '; }));
+  ASSERT_TRUE(waitFor([&] { return screen_.at(25, 1) == U'1' && screen_.at(25, 2) == U' '; }));
   finishTheDialogue();
 }
 
@@ -728,6 +790,35 @@ INSTANTIATE_TEST_SUITE_P(ErrorAndBreak, EndsKeyWait, ::testing::Values(false, tr
                            return end.param ? "Break" : "Error";
                          });
 
+// A resize during the end's key wait draws the screen anew, and the end
+// still puts back the cursor style that the terminal reported.
+TEST_F(QrootOnTerminal, AResizeDuringTheEndsKeyWaitKeepsTheCursorStyleToPutBack) {
+  start();
+  ASSERT_TRUE(showsRow(1, "a = "));
+  type("1\r7\x03");
+  ASSERT_TRUE(showsRow(3, "Hit any key to return to system"));
+  ASSERT_EQ(screen_.cursorShape, VTERM_PROP_CURSORSHAPE_UNDERLINE);  // the entry's
+  resizeTerminal(30, 90);
+  const std::u32string hit = fromAscii("Hit any key to return to system");
+  ASSERT_TRUE(waitFor([&] { return screen_.row(3, 90).substr(0, hit.size()) == hit; }));
+  typeUntilTheEnd(" ");
+  EXPECT_EQ(exitCode(), 0);
+  expectModesAsFound();
+  expectDisplayAsFound();
+}
+
+// Keys typed before the start that the dialogue does not take are the
+// shell's: the terminal is asked nothing, so no answer can follow them.
+TEST_F(QrootOnTerminal, KeysTypedBeforeTheStartAreLeftToTheShellWithNothingAfterThem) {
+  typeBeforeTheStart("1\r3\r2\rzz");
+  start();
+  EXPECT_EQ(exitCode(), 0);
+  EXPECT_TRUE(showsRow(8, "x2 = -2 "));
+  EXPECT_EQ(written_.find("\x1bP"), std::string::npos) << hex(written_);
+  EXPECT_EQ(hex(leftForTheShell()), hex("zz"));
+  expectModesAsFound();
+}
+
 // On a narrow terminal the report wraps like any output: its location is
 // kept on the next row.
 TEST_F(QrootOnTerminal, OnFortyColumnsTheReportWrapsWithItsLocation) {
@@ -801,10 +892,10 @@ INSTANTIATE_TEST_SUITE_P(OnTheTerminal, KeyCorners, ::testing::ValuesIn(keyCorne
                          [](const auto& corner) { return std::string(corner.param.name); });
 
 // Whether the end has the terminal's answer to the question for the cursor
-// style: read among the keys (every other test), awaited behind keys typed
-// before the start, or never given. Without it the end sends the entry's Se;
-// a terminal that never answers is waited for no longer than the deadline
-// (the end comes).
+// style: read among the keys (every other test), never given, or never asked
+// for, since keys were typed before the start. Without it the end sends the
+// entry's Se; a terminal that never answers is waited for no longer than the
+// deadline (the end comes).
 struct AnswerCase {
   const char* name;
   bool answers;
@@ -831,7 +922,7 @@ TEST_P(TheCursorStylesAnswer, DecidesTheStyleAtTheEnd) {
 }
 
 INSTANTIATE_TEST_SUITE_P(OnTheTerminal, TheCursorStylesAnswer,
-                         ::testing::Values(AnswerCase{"AwaitedBehindKeysTypedBeforeTheStart", true, true},
+                         ::testing::Values(AnswerCase{"NotAskedBehindKeysTypedBeforeTheStart", true, true},
                                            AnswerCase{"NeverGivenWithKeysTypedBeforeTheStart", false, true},
                                            AnswerCase{"NeverGiven", false, false}),
                          [](const auto& c) { return std::string(c.param.name); });
@@ -839,16 +930,14 @@ INSTANTIATE_TEST_SUITE_P(OnTheTerminal, TheCursorStylesAnswer,
 // The keyboard on another terminal than the screen's: the screen's terminal
 // is asked nothing, since its answer would never reach the keyboard.
 TEST_F(QrootOnTerminal, WithTheKeyboardOnAnotherTerminalTheScreensIsAskedNothing) {
-  int otherMaster = -1, otherSlave = -1;
-  ASSERT_EQ(::openpty(&otherMaster, &otherSlave, nullptr, nullptr, nullptr), 0);
-  start({"LC_ALL=C.UTF-8"}, {}, ::ptsname(otherMaster));
+  const PseudoTerminal other;
+  ASSERT_TRUE(other.opened());
+  start({"LC_ALL=C.UTF-8"}, {}, other.slavePath());
   ASSERT_TRUE(showsRow(1, "a = "));
-  ASSERT_EQ(::write(otherMaster, "1\r3\r2\r", 6), 6);
+  ASSERT_TRUE(other.type("1\r3\r2\r"));
   EXPECT_EQ(exitCode(), 0);
   EXPECT_TRUE(showsRow(8, "x2 = -2 "));
   EXPECT_EQ(written_.find("\x1bP"), std::string::npos) << hex(written_);
-  ::close(otherMaster);
-  ::close(otherSlave);
 }
 
 // The dialogue, a scroll under the key line, insert mode and the wrap, at the

@@ -33,15 +33,15 @@ class CountingView final : public ScreenView {
  public:
   void show(ScreenModel&) override { ++shows; }
   void showCursor(bool insertMode) override { lastInsertMode = insertMode; }
-  void hideCursor() override {}
-  void concealCursor() override { concealed = true; }
+  void hideCursorWhileDrawing() override {}
+  void hideCursorNow() override { hiddenNow = true; }
   void ringBell(ScreenModel& screen) override {
     show(screen);
     ++bells;
   }
   int shows = 0;
   int bells = 0;
-  bool concealed = false;
+  bool hiddenNow = false;
   bool lastInsertMode = false;
 };
 
