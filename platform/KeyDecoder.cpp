@@ -218,8 +218,10 @@ enum class KeyDecoder::Action : std::uint8_t {
   MouseByte,      // one of those three
   Ignore,         // a byte that no sequence holds (a control byte, DEL, a byte above ASCII): both are dropped
   Restart,        // Esc inside a sequence: the sequence ends as cut short, and a new one begins
-  Drop,           // a byte that no string holds: both are dropped, and give no key
-  StringEnd,      // the Esc \ that ends a device control string
+  Put,            // a byte of a device control string, kept for the answer
+  Swallow,        // a byte of another control string
+  Cancel,         // CAN or SUB inside a string: it ends, and gives no key
+  StringEnd,      // the ST (Esc \), or an OSC's BEL, that ends a control string
   StringBreak,    // Esc and another byte inside a string: the string ends, the Esc begins the next sequence
 };
 
@@ -238,7 +240,10 @@ const KeyDecoder::Transition KeyDecoder::transitions[] = {
     {Escape,      27,   27,   Action::Prefix,        Escape},
     {Escape,      '[',  '[',  Action::Begin,         CsiEntry},
     {Escape,      'O',  'O',  Action::Begin,         Ss3},
-    {Escape,      'P',  'P',  Action::Begin,         Dcs},
+    {Escape,      'P',  'P',  Action::Begin,         DcsString},
+    {Escape,      ']',  ']',  Action::Begin,         OscString},
+    {Escape,      'X',  'X',  Action::Begin,         OtherString},
+    {Escape,      '^',  '_',  Action::Begin,         OtherString},
     {Escape,      0,    255,  Action::EscDispatch,   Ground},
 
     {CsiEntry,    '[',  '[',  Action::Hold,          LinuxFKey},
@@ -264,12 +269,26 @@ const KeyDecoder::Transition KeyDecoder::transitions[] = {
 
     {MouseReport, 0,    255,  Action::MouseByte,     MouseReport},
 
-    {Dcs,         27,   27,   Action::Hold,          DcsEscape},
-    {Dcs,         0x20, 0x7E, Action::Collect,       Dcs},
-    {Dcs,         0,    255,  Action::Drop,          Ground},
+    {DcsString,   27,   27,   Action::Hold,          StringEscape},
+    {DcsString,   0x18, 0x18, Action::Cancel,        Ground},
+    {DcsString,   0x1A, 0x1A, Action::Cancel,        Ground},
+    {DcsString,   0,    255,  Action::Put,           DcsString},
 
-    {DcsEscape,   '\\', '\\', Action::StringEnd,     Ground},
-    {DcsEscape,   0,    255,  Action::StringBreak,   Escape},
+    {OscString,   27,   27,   Action::Hold,          StringEscape},
+    {OscString,   7,    7,    Action::StringEnd,     Ground},
+    {OscString,   0x18, 0x18, Action::Cancel,        Ground},
+    {OscString,   0x1A, 0x1A, Action::Cancel,        Ground},
+    {OscString,   0,    255,  Action::Swallow,       OscString},
+
+    {OtherString, 27,   27,   Action::Hold,          StringEscape},
+    {OtherString, 0x18, 0x18, Action::Cancel,        Ground},
+    {OtherString, 0x1A, 0x1A, Action::Cancel,        Ground},
+    {OtherString, 0,    255,  Action::Swallow,       OtherString},
+
+    {StringEscape, '\\', '\\', Action::StringEnd,  Ground},
+    {StringEscape, 0x18, 0x18, Action::Cancel,      Ground},
+    {StringEscape, 0x1A, 0x1A, Action::Cancel,      Ground},
+    {StringEscape, 0,    255,  Action::StringBreak, Escape},
 };
 // clang-format on
 
@@ -282,6 +301,13 @@ const KeyDecoder::Transition& KeyDecoder::transition(State state, std::uint8_t b
 }
 
 std::optional<Key> KeyDecoder::feed(std::uint8_t byte) {
+  if (state_ != State::Ground && state_ != State::Escape && ++length_ > maxSequenceBytes) {
+    // A sequence that never ends: dropped with this byte, so that the next is a key.
+    const std::optional<Key> cut = cutShort(state_);
+    state_ = State::Ground;
+    alt_ = false;
+    return cut;
+  }
   const Transition& t = transition(state_, byte);
   const State from = state_;
   state_ = t.next;
@@ -302,6 +328,8 @@ std::optional<Key> KeyDecoder::act(Action action, State from, std::uint8_t byte)
     case Action::Hold: return std::nullopt;
     case Action::Prefix: alt_ = true; return std::nullopt;
     case Action::Begin:
+      introducer_ = byte;
+      length_ = 0;
       parameters_.clear();
       overlong_ = false;
       digitsAlone_ = true;
@@ -336,8 +364,18 @@ std::optional<Key> KeyDecoder::act(Action action, State from, std::uint8_t byte)
       alt_ = false;
       return cut;
     }
-    case Action::Drop: return std::nullopt;
-    case Action::StringEnd: noteString(); return std::nullopt;
+    case Action::Put:
+      if (parameters_.size() < maxParameters) {
+        parameters_ += static_cast<char>(byte);
+      } else {
+        overlong_ = true;
+      }
+      return std::nullopt;
+    case Action::Swallow:
+    case Action::Cancel: return std::nullopt;
+    case Action::StringEnd:
+      if (introducer_ == 'P') noteString();
+      return std::nullopt;
     case Action::StringBreak:
       alt_ = false;  // the string's Esc begins the sequence: the byte is the one after it
       state_ = State::Escape;
@@ -348,12 +386,14 @@ std::optional<Key> KeyDecoder::act(Action action, State from, std::uint8_t byte)
 
 std::optional<Key> KeyDecoder::cutShort(State state) const {
   switch (state) {
-    case State::Escape: return alt_ ? key(Nothing) : key(EraseLine, escape);  // Alt-Esc, or Esc
-    case State::Ss3: return parameters_.empty() ? key(Beep) : key(Nothing);   // Esc O alone: Alt-O
-    case State::Dcs:                                                          // Esc P alone: Alt-P
-      if (parameters_.empty()) return key(Beep);
+    case State::Escape: return alt_ ? key(Nothing) : key(EraseLine, escape);         // Alt-Esc, or Esc
+    case State::Ss3: return parameters_.empty() ? altCharacter('O') : key(Nothing);  // Esc O alone: Alt-O
+    case State::DcsString:
+    case State::OscString:
+    case State::OtherString:  // an introducer alone: Alt with its letter
+      if (length_ == 0) return altCharacter(introducer_);
       return std::nullopt;
-    case State::DcsEscape: return std::nullopt;
+    case State::StringEscape: return std::nullopt;
     default: return key(Nothing);
   }
 }

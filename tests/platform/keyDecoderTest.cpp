@@ -147,6 +147,7 @@ TEST(KeyDecoder, TerminalSequencesGiveTheirKeys) {
       {"\x1bO", KeyAction::Beep, true},                                        // Alt-O, after the wait
       {"\x1b[", KeyAction::Nothing, true},                                     // Alt-[, after the wait
       {"\x1bP", KeyAction::Beep, true},                                        // Alt-P, after the wait
+      {"\x1bX", KeyAction::Beep, true},   {"\x1b]", KeyAction::Nothing, true}, // Alt-X, Alt-]
       {"\x7f", KeyAction::Backspace},      {"\x08", KeyAction::Backspace},
       {std::string(1, '\0'), KeyAction::Beep},                                 // Ctrl-2
   };
@@ -167,7 +168,7 @@ TEST(KeyDecoder, TerminalSequencesGiveTheirKeys) {
 // Device control strings, whenever they come (the cursor style's answer may
 // come long after the question, among keys): no key, not even one that does
 // nothing; a character after one is typed; the cursor style's answer is
-// noted, and only a well-formed one.
+// noted, and only a well-formed one at its terminator.
 TEST(KeyDecoder, DeviceControlStringsAreNoKeysAndTheCursorStyleAnswerIsNoted) {
   struct Case {
     std::string bytes;
@@ -186,8 +187,9 @@ TEST(KeyDecoder, DeviceControlStringsAreNoKeysAndTheCursorStyleAnswerIsNoted) {
       {"\x1bP1$r0;1m\x1b\\", {}},                         // the answer to another question (SGR)
       {"\x1bP>|xterm(390)\x1b\\", {}},                    // a version report
       {"\x1bP1$r" + std::string(40, '1') + " q\x1b\\", {}},  // longer than any answer
-      {"\x1bP1$r2 q\x9c", {}},                              // the 8-bit ST: dropped with the string
-      {"\x1bP1$r2 q\r", {}},                                // a control byte drops it too
+      {"\x1bP1$r2 q\x9c", {}, true},                        // the 8-bit ST: a byte of the string
+      {"\x1bP1$r2 q\r\x1b\\", {}},                          // a control byte is one too
+      {"\x1bP1$r2 q\x18", {}},      {"\x1bP1$r2 q\x1b\x1a", {}},  // CAN and SUB cancel it
       {"\x1bP1$r2 q", {}, true},                            // cut short by the wait: no key either
       {"\x1bP1$r2 q\x1b", {}, true},
   };
@@ -205,6 +207,71 @@ TEST(KeyDecoder, DeviceControlStringsAreNoKeysAndTheCursorStyleAnswerIsNoted) {
     if (const auto k = decoder.expire()) keys.push_back(k->action);
     EXPECT_EQ(keys, std::vector<KeyAction>{}) << shown;
     EXPECT_EQ(answer, c.answer) << shown;
+    const auto x = decoder.feed('x');
+    EXPECT_TRUE(x && x->action == KeyAction::Character && x->code == 'x') << shown;
+  }
+}
+
+// Every control string, whatever bytes it holds, is swallowed to its
+// terminator, ST or (for an OSC) BEL, or to the CAN or SUB that cancels it:
+// the characters typed around it are all that comes out, and nothing is held
+// after it.
+TEST(KeyDecoder, ControlStringsAreSwallowedWholeWhateverTheyHold) {
+  // clang-format off
+  const std::string strings[] = {
+      "\x1b]11;rgb:ffff/ffff/ffff\x07", "\x1b]11;rgb:ffff/ffff/ffff\x1b\\",  // OSC: the background colour
+      "\x1b]52;c;MTIzNDU=\x07",                                             // OSC 52: the clipboard
+      "\x1b_Gi=1;OK\x1b\\",                                                // APC: a graphics reply
+      "\x1b^private\x1b\\",     "\x1bXstart of string\x1b\\",              // PM, SOS
+      "\x1bPabc\n999\x1b\\",    "\x1bP\t\xd0\xaf\x7f\x1b\\",                // DCS with LF, TAB, UTF-8, DEL
+      "\x1bPa\x9c" "b\x1b\\",   "\x1b_a\x07" "b\x1b\\",                     // an 8-bit ST; BEL, only an OSC's end
+      "\x1b]abc\x18",           "\x1bP1$r2 q\x1a",    "\x1b_ab\x1b\x18",    // cancelled by CAN or SUB
+      "\x1b]" + std::string(100000, 'x') + "\x07",                          // long, but not past the bound
+  };
+  // clang-format on
+  for (const std::string& string : strings) {
+    const std::string shown = printable(string.substr(0, 40));
+    KeyDecoder decoder;
+    std::string typed;
+    for (const char b : "1" + string + "2") {
+      if (const auto k = decoder.feed(static_cast<std::uint8_t>(b))) {
+        EXPECT_EQ(k->action, KeyAction::Character) << shown;
+        typed += static_cast<char>(k->code);
+      }
+    }
+    EXPECT_EQ(typed, "12") << shown;
+    EXPECT_FALSE(decoder.pending()) << shown;
+  }
+}
+
+// A sequence that never ends holds at most maxSequenceBytes bytes after its
+// introducer: the byte past them is dropped with it, and the next is a key.
+TEST(KeyDecoder, ASequenceThatNeverEndsIsDroppedAtTheBoundAndTheKeysAfterItAct) {
+  struct Case {
+    std::string introducer;
+    char filler;
+    std::optional<KeyAction> cut;  // the key that the drop gives
+  };
+  const Case cases[] = {
+      {"\x1bP", '\n', {}},
+      {"\x1b]", 'a', {}},
+      {"\x1b_", '\x07', {}},
+      {"\x1b[", '1', KeyAction::Nothing},
+  };
+  for (const Case& c : cases) {
+    const std::string shown = printable(c.introducer);
+    KeyDecoder decoder;
+    for (const char b : c.introducer) decoder.feed(static_cast<std::uint8_t>(b));
+    for (std::size_t i = 0; i < KeyDecoder::maxSequenceBytes; ++i) {
+      if (decoder.feed(static_cast<std::uint8_t>(c.filler)).has_value()) {
+        ADD_FAILURE() << shown << " a key at " << i;
+        break;
+      }
+    }
+    EXPECT_TRUE(decoder.pending()) << shown;
+    const auto cut = decoder.feed(static_cast<std::uint8_t>(c.filler));
+    EXPECT_EQ(cut.has_value() ? std::optional<KeyAction>(cut->action) : std::nullopt, c.cut) << shown;
+    EXPECT_FALSE(decoder.pending()) << shown;
     const auto x = decoder.feed('x');
     EXPECT_TRUE(x && x->action == KeyAction::Character && x->code == 'x') << shown;
   }
