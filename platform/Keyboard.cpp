@@ -76,8 +76,18 @@ void Keyboard::decode(std::uint8_t byte) {
     --lineModeBytes_;
     if (byte == '\n') byte = '\r';
   }
+  const bool began = !decoder_.pending();
   if (const auto key = decoder_.feed(byte)) take(*key);
+  if (began && decoder_.pending()) sequenceBegan_ = std::chrono::steady_clock::now();
   noteAnswer();
+}
+
+int Keyboard::waitForRest() const {
+  if (decoder_.loneEscape()) return escapeWaitMilliseconds;
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+      sequenceBegan_ + std::chrono::milliseconds(sequenceWaitMilliseconds) -
+      std::chrono::steady_clock::now());
+  return static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
 }
 
 void Keyboard::noteAnswer() {
@@ -90,7 +100,8 @@ void Keyboard::noteAnswer() {
 Key Keyboard::nextKey() {
   while (keys_.empty()) {
     if (decoder_.pending()) {
-      if (!readKeys(escapeWaitMilliseconds)) {
+      const int wait = waitForRest();
+      if (wait == 0 || !readKeys(wait)) {
         if (const auto key = decoder_.expire()) take(*key);
       }
     } else {
@@ -104,10 +115,10 @@ Key Keyboard::nextKey() {
 
 bool Keyboard::keyWaiting() {
   // What is there is read up to a key: a report of the terminal's, which is
-  // no key, does not count.
+  // no key, does not count, nor does a control string still coming.
   while (keys_.empty() && readKeys(0)) {
   }
-  return !keys_.empty() || decoder_.pending();
+  return !keys_.empty() || decoder_.keyPending();
 }
 
 void Keyboard::discardTypedAhead() {
@@ -128,9 +139,15 @@ void Keyboard::discardTypedAhead() {
 void Keyboard::awaitCursorStyleAnswer(std::chrono::steady_clock::time_point deadline) {
   if (answered_ || keyAfterTypedAhead_ || bytesRead_ < typedAhead_) return;
   while (!answered_) {
-    // A sequence begun is read to its end, however late.
-    int timeout = escapeWaitMilliseconds;
-    if (!decoder_.pending()) {
+    // A sequence begun is read to its end, within its own time.
+    int timeout = 0;
+    if (decoder_.pending()) {
+      timeout = waitForRest();
+      if (timeout == 0) {
+        decoder_.expire();
+        return;
+      }
+    } else {
       const auto left =
           std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
       if (left.count() <= 0) return;

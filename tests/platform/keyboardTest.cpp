@@ -1,5 +1,6 @@
-// The keyboard on a pseudo-terminal: sequences split across reads, the lone
-// Esc after its wait, typed UTF-8 characters, keys waiting, a hang-up, a
+// The keyboard on a pseudo-terminal: sequences split across reads and across
+// pauses of a slow link, the lone Esc after its wait, the bound on a
+// sequence's time, typed UTF-8 characters, keys waiting, a hang-up, a
 // continue after a stop, and the terminal's answer to the question for the
 // cursor style among the keys and at the end.
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/Keyboard.h"
 #include "platform/Signals.h"
@@ -70,6 +72,73 @@ TEST_F(KeyboardOnPty, ASequenceSplitAcrossReadsIsOneKey) {
   const console::Key x = keyboard.nextKey();
   EXPECT_EQ(x.action, KeyAction::Character);
   EXPECT_EQ(x.code, 'x');
+}
+
+// Over a slow link a sequence comes in pieces, here 100 ms apart, longer than
+// the Esc wait: once more than a lone Esc has come, the sequence is read to
+// its end, and nothing of it is typed. A sequence that does not end within
+// its time is dropped, and the keys after it act.
+struct SlowLink : KeyboardOnPty {
+  struct Piece {
+    std::string bytes;
+    int pauseBefore = 100;  // milliseconds, after the piece before it
+  };
+  struct Case {
+    const char* name;
+    std::vector<Piece> pieces;
+    std::vector<KeyAction> keys;  // what nextKey gives, in order
+    std::string typed;            // the characters among them
+    std::optional<int> style;     // the cursor style's answer noted
+  };
+  static constexpr int afterTheBound = Keyboard::sequenceWaitMilliseconds + 200;
+
+  void check(const Case& c) {
+    SCOPED_TRACE(c.name);
+    Keyboard keyboard(slave, 127, "UTF-8");
+    std::optional<int> style;
+    keyboard.onCursorStyleAnswer([&](std::optional<int> answer) { style = answer; });
+    std::thread typist([&] {
+      for (std::size_t i = 0; i < c.pieces.size(); ++i) {
+        if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(c.pieces[i].pauseBefore));
+        type(c.pieces[i].bytes);
+      }
+    });
+    std::vector<KeyAction> keys;
+    std::string typed;
+    for (std::size_t i = 0; i < c.keys.size(); ++i) {
+      const console::Key key = keyboard.nextKey();
+      keys.push_back(key.action);
+      if (key.action == KeyAction::Character) typed += static_cast<char>(key.code);
+    }
+    typist.join();
+    EXPECT_EQ(keys, c.keys);
+    EXPECT_EQ(typed, c.typed);
+    EXPECT_EQ(style, c.style);
+    EXPECT_FALSE(keyboard.keyWaiting());
+  }
+};
+
+TEST_F(SlowLink, ASequenceInPiecesIsReadToItsEnd) {
+  using enum KeyAction;
+  const Case cases[] = {
+      {"CsiLeft", {{"\x1b["}, {"D"}, {"x"}}, {Left, Character}, "x", {}},
+      {"CtrlLeftWithItsModifier", {{"\x1b[1;5"}, {"D"}, {"x"}}, {WordLeft, Character}, "x", {}},
+      {"Ss3Left", {{"\x1bO"}, {"D"}, {"x"}}, {Left, Character}, "x", {}},
+      {"MouseReport", {{"\x1b[M"}, {" !"}, {"!"}, {"x"}}, {Nothing, Character}, "x", {}},
+      {"CursorStyleAnswer", {{"\x1bP"}, {"1$r4 q"}, {"\x1b"}, {"\\x"}}, {Character}, "x", 4},
+      {"OscReplyBetweenTypedKeys",
+       {{"1\x1b]11;rgb:ffff/"}, {"ffff/ffff\x07"}, {"2"}},
+       {Character, Character},
+       "12",
+       {}},
+  };
+  for (const Case& c : cases) check(c);
+}
+
+TEST_F(SlowLink, ASequenceThatDoesNotEndInItsTimeIsDroppedAndTheKeysAfterItAct) {
+  using enum KeyAction;
+  check({"AString", {{"\x1b]11;rgb"}, {"x", afterTheBound}}, {Character}, "x", {}});
+  check({"AKeysSequence", {{"\x1b[1;"}, {"x", afterTheBound}}, {Nothing, Character}, "x", {}});
 }
 
 TEST_F(KeyboardOnPty, ALoneEscIsTheEscKeyAfterItsWait) {
