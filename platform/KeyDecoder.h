@@ -1,12 +1,14 @@
-// The keys of the line editor's key table from the bytes that terminals send:
-// the xterm, VT220, rxvt, Linux console, PuTTY and tmux/screen forms of the
-// cursor and editing keys with their Shift, Ctrl and Alt forms, Shift-Tab,
-// F1 to F12 with their modifiers, and Alt with a character. Each key acts as
-// the PC keyboard's key that it is; one the key table does not name is
-// ignored. What terminals send that is no key (mouse reports, focus reports,
-// the marks around a paste, replies) is swallowed whole. Nothing of a
-// sequence ever becomes a typed character. Bytes above ASCII come out
-// unchanged as characters: they are the terminal's charset's to convert.
+// The grammar of what terminals send, from bytes to the keys of the line
+// editor's key table (console/KeyTable.h, which names every key and the
+// forms that terminals send it in): a byte by itself, Alt with a byte
+// (Esc and the byte), or a sequence (Esc [ ..., Esc O ..., Esc [ [ ...) with
+// the modifier it carries, looked up in the table; a form the table does not
+// name is any other key, ignored. What terminals send that is no key (mouse
+// reports, focus reports, the marks around a paste, replies) is swallowed
+// whole. Nothing of a sequence becomes a typed character, but the keypad's
+// keys in application mode, which type what the main keys of their
+// characters type. Bytes above ASCII come out unchanged as characters: they
+// are the terminal's charset's to convert.
 //
 // Only a lone Esc (or Esc Esc) is ambiguous: the Esc key, or the start of a
 // sequence. Once Esc [, Esc O or a control string's introducer has come, the
@@ -33,7 +35,7 @@
 #include <optional>
 #include <string>
 
-#include "console/LineEditor.h"
+#include "console/KeyTable.h"
 
 namespace qroot::platform {
 

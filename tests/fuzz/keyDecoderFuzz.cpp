@@ -29,9 +29,11 @@
 // unit test checks.
 // Checked: the decoder holds a sequence exactly as long as the model does; a
 // byte outside a sequence gives its key at once, a printable one itself; a
-// sequence ends in exactly one key, never a typed character; a sequence after
+// sequence ends in exactly one key, never a typed character but the keypad's
+// (Esc O and p to y, n, k, m, j, o or X, which are 0 to 9, ., +, -, *, /
+// and =, as the main keys of these characters); a sequence after
 // an Esc of its own (Alt) gives no key but a beep or nothing, since the key
-// table names no Alt key that acts; a device control string gives no key at
+// table names no Alt key that acts; a control string gives no key at
 // all, nor does a wait inside it (but right after its introducer: Alt with
 // that letter, a beep or nothing);
 // the cursor style's answer is noted at a string's terminator exactly when
@@ -240,9 +242,21 @@ class Run {
   bool ss3() {
     for (;;) {
       if (cut()) return false;
-      if (next() < 0x30 || next() > 0x3F) return last();
+      if (next() < 0x30 || next() > 0x3F) {
+        keypad_ = keypadCharacter(next());
+        return last();
+      }
       feed(Place::Inside);
     }
+  }
+
+  // The character of the keypad's key in application mode that "Esc O" and
+  // `final` are, if any.
+  static std::optional<std::uint8_t> keypadCharacter(std::uint8_t final) {
+    const std::string finals = "pqrstuvwxynkmjoX", characters = "0123456789.+-*/=";
+    const std::size_t at = finals.find(static_cast<char>(final));
+    if (at == std::string::npos) return std::nullopt;
+    return static_cast<std::uint8_t>(characters[at]);
   }
 
   // The byte that ends a sequence, unless it is an Esc that breaks it off.
@@ -252,8 +266,10 @@ class Run {
     return breaks;
   }
 
-  void endOfSequence(const Key& key) const {
-    QROOT_FUZZ_CHECK(key.action != KeyAction::Character, "a character %d from a sequence", key.code);
+  void endOfSequence(const Key& key) {
+    QROOT_FUZZ_CHECK(key.action != KeyAction::Character || (keypad_ && key.code == *keypad_),
+                     "a character %d from a sequence", key.code);
+    keypad_.reset();
     QROOT_FUZZ_CHECK(!alt_ || key.action == KeyAction::Beep || key.action == KeyAction::Nothing,
                      "an Alt key that acts: %d", static_cast<int>(key.action));
   }
@@ -264,7 +280,8 @@ class Run {
   std::uint8_t erase_;
   TypedCharacters characters_;
   KeyDecoder decoder_;
-  bool alt_ = false;                                          // the sequence came after an Esc of its own
+  bool alt_ = false;                    // the sequence came after an Esc of its own
+  std::optional<std::uint8_t> keypad_;  // the sequence is a key of the keypad, which types this character
   std::optional<qroot::platform::CursorStyleAnswer> answer_;  // noted at the last byte fed
 };
 

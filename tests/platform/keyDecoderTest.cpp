@@ -277,6 +277,23 @@ TEST(KeyDecoder, ASequenceThatNeverEndsIsDroppedAtTheBoundAndTheKeysAfterItAct) 
   }
 }
 
+// A terminal's keypad in application mode (DECKPAM) sends Esc O and a letter
+// for each key: the keypad's keys act as the main keys of the same
+// characters do.
+TEST(KeyDecoder, TheKeypadInApplicationModeActsAsTheMainKeys) {
+  const std::string keypad = "pqrstuvwxynkmjoXM", main = "0123456789.+-*/=\r";
+  for (std::size_t i = 0; i < keypad.size(); ++i) {
+    KeyDecoder decoder;
+    std::optional<console::Key> fromKeypad;
+    for (const char b : "\x1bO" + keypad.substr(i, 1))
+      fromKeypad = decoder.feed(static_cast<std::uint8_t>(b));
+    const auto fromMain = decoder.feed(static_cast<std::uint8_t>(main[i]));
+    ASSERT_TRUE(fromKeypad && fromMain) << keypad[i];
+    EXPECT_EQ(fromKeypad->action, fromMain->action) << keypad[i];
+    EXPECT_EQ(fromKeypad->code, fromMain->code) << keypad[i];
+  }
+}
+
 TEST(KeyDecoder, TheTerminalsEraseCharacterIsBackspace) {
   EXPECT_EQ(decode("\x15", 0x15), std::vector<KeyAction>{KeyAction::Backspace});
   EXPECT_EQ(decode("\x15"), std::vector<KeyAction>{KeyAction::EraseLine});
