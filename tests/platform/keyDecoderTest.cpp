@@ -4,12 +4,15 @@
 // the question for the cursor style among them is noted.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/KeyDecoder.h"
+#include "tests/support/listedSequences.h"
 
 namespace qroot::platform {
 namespace {
@@ -83,7 +86,7 @@ TEST(KeyDecoder, TerminalSequencesGiveTheirKeys) {
       {"\x1bx", KeyAction::Beep},          {"\x1b" "7", KeyAction::Beep},      // Alt-X, Alt-7
       {"\x1b-", KeyAction::Beep},          {"\x1b=", KeyAction::Beep},
       {"\x1b,", KeyAction::Nothing},                                           // Alt with anything else
-      {"\x1b\x7f", KeyAction::Nothing},    {"\x1b\t", KeyAction::Nothing},     // Alt-Backspace, Alt-Tab
+      {"\x1b\x7f", KeyAction::Nothing},    {"\x1b\t", KeyAction::Beep},        // Alt-Backspace; Shift-Tab (Linux)
       {"\x1b\r", KeyAction::Nothing},                                          // Alt-Enter
 
       // Alt with a cursor or editing key is no key of the table: ignored.
@@ -293,6 +296,64 @@ TEST(KeyDecoder, TheKeypadInApplicationModeActsAsTheMainKeys) {
     EXPECT_EQ(fromKeypad->code, fromMain->code) << keypad[i];
   }
 }
+
+// Every key that a terminal's terminfo entry lists decodes to its key of the
+// key table, ending at its last byte: the entries of terminals with a PC
+// keyboard, each with its own forms.
+class ListedKeys : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ListedKeys, EveryKeyThatTheEntryListsIsItsKey) {
+  QROOT_NEED_TERMINFO_ENTRY(GetParam());
+  using enum KeyAction;
+  struct Expected {
+    KeyAction action;
+    std::uint8_t code = 0;  // for a character
+  };
+  // (kb2, the keypad's centre, is the Begin key, or 5 in application mode:
+  // entries differ in which one they name.)
+  std::map<std::string, Expected> keys = {
+      {"kbs", {Backspace}},      {"kent", {Enter}},         {"kcub1", {Left}},
+      {"kcuf1", {Right}},        {"kcuu1", {Beep}},         {"kcud1", {Beep}},
+      {"khome", {Home}},         {"kend", {End}},           {"kich1", {Insert}},
+      {"kdch1", {Delete}},       {"kpp", {Beep}},           {"knp", {Beep}},
+      {"kcbt", {Beep}},          {"kLFT", {Left}},          {"kRIT", {Right}},
+      {"kHOM", {Home}},          {"kEND", {End}},           {"kIC", {Insert}},
+      {"kDC", {Delete}},         {"kPRV", {Beep}},          {"kNXT", {Beep}},
+      {"kri", {Beep}},           {"kind", {Beep}},          {"kel", {EraseToEnd}},
+      {"kbeg", {Nothing}},       {"ka1", {Character, '7'}}, {"ka3", {Character, '9'}},
+      {"kc1", {Character, '1'}}, {"kc3", {Character, '3'}},
+  };
+  for (int f = 1; f <= 63; ++f)
+    keys["kf" + std::to_string(f)] = {f <= 12 ? Nothing : Beep};  // Shift-, Ctrl-, Alt-F
+  int checked = 0;
+  for (const auto& [name, expected] : keys) {
+    const std::string bytes = testing::capabilityOf(GetParam(), name);
+    if (bytes.empty()) continue;
+    ++checked;
+    const std::string shown = name + " " + printable(bytes);
+    KeyDecoder decoder;
+    std::vector<console::Key> found;
+    for (const char b : bytes) {
+      if (const auto k = decoder.feed(static_cast<std::uint8_t>(b))) found.push_back(*k);
+    }
+    EXPECT_FALSE(decoder.pending()) << shown;
+    ASSERT_EQ(found.size(), 1u) << shown;
+    EXPECT_EQ(found[0].action, expected.action) << shown;
+    if (expected.action == Character) {
+      EXPECT_EQ(found[0].code, expected.code) << shown;
+    }
+  }
+  EXPECT_GE(checked, 10);  // the entry names its cursor and editing keys
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, ListedKeys,
+                         ::testing::Values("xterm-256color", "screen", "tmux-256color", "linux", "vt220",
+                                           "rxvt-unicode", "rxvt"),
+                         [](const ::testing::TestParamInfo<const char*>& entry) {
+                           std::string name;
+                           for (const char c : std::string(entry.param)) name += std::isalnum(c) ? c : '_';
+                           return name;
+                         });
 
 TEST(KeyDecoder, TheTerminalsEraseCharacterIsBackspace) {
   EXPECT_EQ(decode("\x15", 0x15), std::vector<KeyAction>{KeyAction::Backspace});
