@@ -93,8 +93,8 @@ enum class KeyDecoder::Action : std::uint8_t {
   Execute,        // a byte between keys: its own key
   Hold,           // a byte of a sequence that decides nothing yet
   Prefix,         // Esc after Esc: Alt is held for what follows
-  Begin,          // Esc [ or Esc O: no parameters yet
-  Collect,        // a parameter or intermediate byte
+  Begin,          // Esc [, Esc O or a control string's introducer: nothing collected yet
+  Collect,        // a parameter or intermediate byte, or a byte of a device control string (for the answer)
   Dollar,         // $: the final of rxvt's Shift forms after a number, an intermediate byte otherwise
   EscDispatch,    // Esc and a character: Alt with that character's key
   CsiDispatch,    // the final byte of Esc [ ...
@@ -104,7 +104,6 @@ enum class KeyDecoder::Action : std::uint8_t {
   MouseByte,      // one of those three
   Ignore,         // a byte that no sequence holds (a control byte, DEL, a byte above ASCII): both are dropped
   Restart,        // Esc inside a sequence: the sequence ends as cut short, and a new one begins
-  Put,            // a byte of a device control string, kept for the answer
   Swallow,        // a byte of another control string
   Cancel,         // CAN or SUB inside a string: it ends, and gives no key
   StringEnd,      // the ST (Esc \), or an OSC's BEL, that ends a control string
@@ -158,7 +157,7 @@ const KeyDecoder::Transition KeyDecoder::transitions[] = {
     {DcsString,   27,   27,   Action::Hold,          StringEscape},
     {DcsString,   0x18, 0x18, Action::Cancel,        Ground},
     {DcsString,   0x1A, 0x1A, Action::Cancel,        Ground},
-    {DcsString,   0,    255,  Action::Put,           DcsString},
+    {DcsString,   0,    255,  Action::Collect,       DcsString},
 
     {OscString,   27,   27,   Action::Hold,          StringEscape},
     {OscString,   7,    7,    Action::StringEnd,     Ground},
@@ -171,10 +170,10 @@ const KeyDecoder::Transition KeyDecoder::transitions[] = {
     {OtherString, 0x1A, 0x1A, Action::Cancel,        Ground},
     {OtherString, 0,    255,  Action::Swallow,       OtherString},
 
-    {StringEscape, '\\', '\\', Action::StringEnd,  Ground},
-    {StringEscape, 0x18, 0x18, Action::Cancel,      Ground},
-    {StringEscape, 0x1A, 0x1A, Action::Cancel,      Ground},
-    {StringEscape, 0,    255,  Action::StringBreak, Escape},
+    {StringEscape, '\\', '\\', Action::StringEnd,     Ground},
+    {StringEscape, 0x18, 0x18, Action::Cancel,        Ground},
+    {StringEscape, 0x1A, 0x1A, Action::Cancel,        Ground},
+    {StringEscape, 0,    255,  Action::StringBreak,   Escape},
 };
 // clang-format on
 
@@ -235,9 +234,8 @@ std::optional<Key> KeyDecoder::act(Action action, State from, std::uint8_t byte)
       return std::nullopt;
     case Action::EscDispatch: return altKey(byte);
     case Action::CsiDispatch:
-    case Action::Ss3Dispatch: return sequenceKey(action, byte);
-    case Action::LinuxDispatch:  // F1 to F5
-      return sequenceKey(action, byte);
+    case Action::Ss3Dispatch:
+    case Action::LinuxDispatch: return sequenceKey(action, byte);
     case Action::MouseStart: mouseBytesLeft_ = 3; return std::nullopt;
     case Action::MouseByte:
       if (--mouseBytesLeft_ > 0) return std::nullopt;
@@ -249,13 +247,6 @@ std::optional<Key> KeyDecoder::act(Action action, State from, std::uint8_t byte)
       alt_ = false;
       return cut;
     }
-    case Action::Put:
-      if (parameters_.size() < maxParameters) {
-        parameters_ += static_cast<char>(byte);
-      } else {
-        overlong_ = true;
-      }
-      return std::nullopt;
     case Action::Swallow:
     case Action::Cancel: return std::nullopt;
     case Action::StringEnd:
