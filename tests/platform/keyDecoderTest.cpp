@@ -227,7 +227,7 @@ TEST(KeyDecoder, ControlStringsAreSwallowedWholeWhateverTheyHold) {
       "\x1b_Gi=1;OK\x1b\\",                                                // APC: a graphics reply
       "\x1b^private\x1b\\",     "\x1bXstart of string\x1b\\",              // PM, SOS
       "\x1bPabc\n999\x1b\\",    "\x1bP\t\xd0\xaf\x7f\x1b\\",                // DCS with LF, TAB, UTF-8, DEL
-      "\x1bPa\x9c" "b\x1b\\",   "\x1b_a\x07" "b\x1b\\",                     // an 8-bit ST; BEL, only an OSC's end
+      "\x1bPa\234b\x1b\\",      "\x1b_a\ab\x1b\\",                         // an 8-bit ST; BEL, only an OSC's end
       "\x1b]abc\x18",           "\x1bP1$r2 q\x1a",    "\x1b_ab\x1b\x18",    // cancelled by CAN or SUB
       "\x1b]" + std::string(100000, 'x') + "\x07",                          // long, but not past the bound
   };
