@@ -23,6 +23,14 @@ using console::KeyAction;
 Keyboard::Keyboard(int descriptor, std::uint8_t eraseCharacter, const std::string& charset)
     : descriptor_(descriptor), decoder_(eraseCharacter), characters_(charset) {}
 
+void Keyboard::fromDecoder(std::optional<Key> key) {
+  if (discarded_) {
+    if (!decoder_.pending()) discarded_ = false;
+    return;
+  }
+  if (key) take(*key);
+}
+
 void Keyboard::take(Key key) {
   if (bytesRead_ > typedAhead_) keyAfterTypedAhead_ = true;
   if (key.action == KeyAction::Character && key.code >= 0x80) {
@@ -77,7 +85,7 @@ void Keyboard::decode(std::uint8_t byte) {
     if (byte == '\n') byte = '\r';
   }
   const bool began = !decoder_.pending();
-  if (const auto key = decoder_.feed(byte)) take(*key);
+  fromDecoder(decoder_.feed(byte));
   if (began && decoder_.pending()) sequenceBegan_ = std::chrono::steady_clock::now();
   noteAnswer();
 }
@@ -101,9 +109,7 @@ Key Keyboard::nextKey() {
   while (keys_.empty()) {
     if (decoder_.pending()) {
       const int wait = waitForRest();
-      if (wait == 0 || !readKeys(wait)) {
-        if (const auto key = decoder_.expire()) take(*key);
-      }
+      if (wait == 0 || !readKeys(wait)) fromDecoder(decoder_.expire());
     } else {
       readKeys(-1);
     }
@@ -133,7 +139,10 @@ void Keyboard::discardTypedAhead() {
   lineModeBytes_ = 0;
   bytesRead_ = std::max(bytesRead_, typedAhead_);  // what was typed before the start is gone too
   keys_.clear();
-  decoder_.expire();
+  // A sequence begun is read to its end, so that nothing of it is typed
+  // later, and its key, one typed ahead, goes too. A lone Esc goes now.
+  if (decoder_.loneEscape()) decoder_.expire();
+  discarded_ = decoder_.pending();
 }
 
 void Keyboard::awaitCursorStyleAnswer(std::chrono::steady_clock::time_point deadline) {

@@ -40,8 +40,8 @@ class Keyboard final : public console::KeySource {
   bool keyWaiting() override;
   bool isKeyboard() const override { return true; }
 
-  // Drops every key typed and not yet read; a terminal's answer among them
-  // is still taken.
+  // Drops every key typed and not yet read, a sequence begun among them to
+  // its end; a terminal's answer among them is still taken.
   void discardTypedAhead();
 
   // The first `bytes` bytes to come were typed before the start, before the
@@ -74,6 +74,9 @@ class Keyboard final : public console::KeySource {
   ssize_t readByte(std::uint8_t& byte);
   // A byte read: decoded, its key taken, an answer in it noted.
   void decode(std::uint8_t byte);
+  // What the decoder gave: its key taken, unless it ends a sequence begun
+  // before a discard.
+  void fromDecoder(std::optional<console::Key> key);
   // How long to wait for the next byte of the sequence held: the Esc wait
   // after a lone Esc, else what is left of the sequence's time (0: none).
   int waitForRest() const;
@@ -90,6 +93,7 @@ class Keyboard final : public console::KeySource {
   std::size_t bytesRead_ = 0;
   bool keyAfterTypedAhead_ = false;  // a key from a byte after those
   bool answered_ = false;            // the cursor style's answer was read
+  bool discarded_ = false;           // the sequence held was begun before a discard
   std::function<void(std::optional<int>)> answer_;
   std::function<void()> resume_;
   std::function<void()> resize_;

@@ -182,6 +182,36 @@ TEST_F(KeyboardOnPty, AHangUpIsADeviceErrorNotABusyLoop) {
       << static_cast<int>(key.error);
 }
 
+// A control string still coming is no key waiting (the characters typed
+// before it are shown meanwhile); another sequence begun is one.
+TEST_F(KeyboardOnPty, AControlStringStillComingIsNoKeyWaitingButASequenceBegunIs) {
+  Keyboard keyboard(slave, 127, "UTF-8");
+  type("\x1b]11;rgb:");
+  waitForBytes(9);
+  EXPECT_FALSE(keyboard.keyWaiting());
+  type("ffff\x07\x1b[");
+  waitForBytes(7);
+  EXPECT_TRUE(keyboard.keyWaiting());
+  type("D");
+  EXPECT_EQ(keyboard.nextKey().action, KeyAction::Left);
+}
+
+// A sequence half read when the keys typed ahead are dropped is read to its
+// end when the rest comes, and goes with them: nothing of it is typed.
+TEST_F(KeyboardOnPty, ASequenceBegunBeforeADiscardGoesWithTheKeysTypedAhead) {
+  for (const std::string& begun : {std::string("\x1b]11;rgb:"), std::string("\x1b[1;")}) {
+    SCOPED_TRACE(begun.substr(1));
+    Keyboard keyboard(slave, 127, "UTF-8");
+    type("ab" + begun);
+    waitForBytes(static_cast<int>(begun.size()) + 2);
+    keyboard.discardTypedAhead();
+    type(begun[1] == ']' ? "ffff\x07x" : "5Dx");
+    const console::Key x = keyboard.nextKey();
+    EXPECT_EQ(x.action, KeyAction::Character);
+    EXPECT_EQ(x.code, 'x');
+  }
+}
+
 // The answer comes whenever the terminal sends it: among the keys it is no
 // key, not even a key waiting, and its style is noted.
 TEST_F(KeyboardOnPty, AnAnswerAmongTheKeysIsNoKeyAndItsStyleIsNoted) {
