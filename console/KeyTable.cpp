@@ -11,11 +11,11 @@ namespace qroot::console {
 
 namespace {
 
-constexpr KeyAction anyOtherKey = std::rbegin(rows)->action;
+constexpr KeyAction anyOtherKey = std::rbegin(keyTable::rows)->action;
 
 constexpr bool resetsFollowTheAction() {
-  for (const KeyRow& a : rows) {
-    for (const KeyRow& b : rows) {
+  for (const KeyRow& a : keyTable::rows) {
+    for (const KeyRow& b : keyTable::rows) {
       if (a.action == b.action && a.resets != b.resets) return false;
     }
   }
@@ -40,7 +40,7 @@ constexpr Key keyOf(const KeyRow& row, const KeyForm& form, unsigned name) {
 // Every byte's key by the forms of one kind without a modifier, over `keys`:
 // the rows from the last, so that the first row with a byte wins.
 constexpr std::array<Key, 256> filled(std::array<Key, 256> keys, Form kind) {
-  for (auto row = std::rbegin(rows); row != std::rend(rows); ++row) {
+  for (auto row = std::rbegin(keyTable::rows); row != std::rend(keyTable::rows); ++row) {
     for (auto form = row->forms.rbegin(); form != row->forms.rend(); ++form) {
       if (form->form != kind || (form->held & heldBit(Modifier::None)) == 0) continue;
       for (unsigned name = form->first; name <= form->last; ++name) keys[name] = keyOf(*row, *form, name);
@@ -59,7 +59,7 @@ constexpr std::array<Key, 256> codeKeys = filled(anyOther(), Form::Code);
 constexpr std::array<Key, 256> keyboardByteKeys = filled(codeKeys, Form::Byte);
 
 std::optional<Key> find(Form kind, std::uint16_t name, Modifier modifier) {
-  for (const KeyRow& row : rows) {
+  for (const KeyRow& row : keyTable::rows) {
     for (const KeyForm& form : row.forms) {
       if (form.form == kind && name >= form.first && name <= form.last &&
           (form.held & heldBit(modifier)) != 0)

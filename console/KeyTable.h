@@ -177,11 +177,9 @@ inline constexpr KeyRow rows[] = {
 // clang-format on
 }  // namespace keyTable
 
-using keyTable::rows;
-
 // Whether the key's action switches insert mode off before it acts.
 constexpr bool resetsInsertMode(KeyAction action) {
-  for (const KeyRow& row : rows) {
+  for (const KeyRow& row : keyTable::rows) {
     if (row.action == action) return row.resets;
   }
   return false;

@@ -15,7 +15,7 @@ namespace {
 // Every form of every row, with each modifier it names, gives that row's
 // key: a row that an earlier row's form covers would never act.
 TEST(KeyTable, EveryFormOfARowGivesThatRowsKey) {
-  for (const KeyRow& row : rows) {
+  for (const KeyRow& row : keyTable::rows) {
     for (const KeyForm& form : row.forms) {
       if (form.form == Form::None) continue;
       for (unsigned name = form.first; name <= form.last; ++name) {
