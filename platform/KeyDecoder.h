@@ -13,8 +13,9 @@
 // Only a lone Esc (or Esc Esc) is ambiguous: the Esc key, or the start of a
 // sequence. Once Esc [, Esc O or a control string's introducer has come, the
 // sequence is read to its end however slowly it arrives; the caller ends it
-// (expire) only when it has waited too long in all. A sequence longer than
-// maxSequenceBytes is dropped at that byte, and the bytes after it are keys.
+// (expire) only when it has waited too long in all. A sequence holds at most
+// maxSequenceBytes bytes after its introducer: the byte past them is dropped
+// with it, and the bytes after that are keys again.
 //
 // A control string (DCS Esc P, OSC Esc ], SOS Esc X, PM Esc ^, APC Esc _)
 // is a terminal's report, never a key: it gives no key at all, not even one
