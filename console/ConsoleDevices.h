@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "base/raiseError.h"
+#include "console/KeyTable.h"
 
 namespace qroot::console {
 
@@ -49,37 +50,6 @@ class ScreenView {
   virtual void hideCursorNow() = 0;
   // The console bell, after what the screen holds has been drawn.
   virtual void ringBell(ScreenModel& screen) = 0;
-};
-
-// What a key does, from the line editor's key table.
-enum class KeyAction : std::uint8_t {
-  Character,  // an ordinary character, `code` is its byte
-  Enter,
-  Backspace,
-  Delete,
-  Tab,
-  EraseLine,   // Esc, Ctrl-U
-  EraseToEnd,  // Ctrl-End, Ctrl-E
-  Insert,      // Ins, Ctrl-R
-  Left,
-  Right,
-  Home,
-  End,
-  WordLeft,
-  WordRight,
-  LineFeed,     // Ctrl-J: nothing, but it resets insert mode
-  Break,        // Ctrl-C, Ctrl-Break
-  KeyLine,      // Ctrl-T
-  Beep,         // keys that only sound the bell
-  Nothing,      // keys with no action and no bell
-  EndOfInput,   // redirected standard input has run out
-  DeviceError,  // the device behind standard input failed; `error` says how
-};
-
-struct Key {
-  KeyAction action;
-  std::uint8_t code = 0;
-  ErrorCode error = ErrorCode::DeviceIOError;
 };
 
 class KeySource {

@@ -1,7 +1,8 @@
-// The line editor's loop and its key table.
+// The line editor's loop: each key acts by the key table.
 #include "console/LineEditor.h"
 
 #include <array>
+#include <cstdint>
 
 #include "base/raiseError.h"
 #include "console/controlCodes.h"
@@ -9,61 +10,6 @@
 namespace qroot::console {
 
 namespace {
-
-// The key table for the control codes 0 to 31, as bytes of redirected input
-// and as the control keys of the keyboard.
-constexpr std::array<KeyAction, 32> controlKeys = {
-    KeyAction::Character,   // 0: entered as 254 (keyForByte)
-    KeyAction::Character,   // 1 Ctrl-A
-    KeyAction::WordLeft,    // 2 Ctrl-B
-    KeyAction::Break,       // 3 Ctrl-C
-    KeyAction::Character,   // 4 Ctrl-D
-    KeyAction::EraseToEnd,  // 5 Ctrl-E
-    KeyAction::WordRight,   // 6 Ctrl-F
-    KeyAction::Beep,        // 7 Ctrl-G
-    KeyAction::Backspace,   // 8 Ctrl-H
-    KeyAction::Tab,         // 9 Ctrl-I
-    KeyAction::LineFeed,    // 10 Ctrl-J
-    KeyAction::Home,        // 11 Ctrl-K
-    KeyAction::Beep,        // 12 Ctrl-L
-    KeyAction::Enter,       // 13 Ctrl-M
-    KeyAction::End,         // 14 Ctrl-N
-    KeyAction::Character,   // 15 Ctrl-O
-    KeyAction::Character,   // 16 Ctrl-P
-    KeyAction::Character,   // 17 Ctrl-Q
-    KeyAction::Insert,      // 18 Ctrl-R
-    KeyAction::Character,   // 19 Ctrl-S
-    KeyAction::KeyLine,     // 20 Ctrl-T
-    KeyAction::EraseLine,   // 21 Ctrl-U
-    KeyAction::Character,   // 22 Ctrl-V
-    KeyAction::Character,   // 23 Ctrl-W
-    KeyAction::Character,   // 24 Ctrl-X
-    KeyAction::Character,   // 25 Ctrl-Y
-    KeyAction::Character,   // 26 Ctrl-Z
-    KeyAction::EraseLine,   // 27 Esc
-    KeyAction::Right,       // 28 Ctrl-backslash
-    KeyAction::Left,        // 29 Ctrl-]
-    KeyAction::Beep,        // 30 Ctrl-^
-    KeyAction::Beep,        // 31 Ctrl-_
-};
-
-// The keys that switch insert mode off before they act.
-constexpr bool resetsInsertMode(KeyAction action) {
-  switch (action) {
-    case KeyAction::Enter:
-    case KeyAction::EraseLine:
-    case KeyAction::EraseToEnd:
-    case KeyAction::Left:
-    case KeyAction::Right:
-    case KeyAction::Home:
-    case KeyAction::End:
-    case KeyAction::WordLeft:
-    case KeyAction::WordRight:
-    case KeyAction::LineFeed:
-    case KeyAction::Break: return true;
-    default: return false;
-  }
-}
 
 constexpr std::size_t groupCapacity = 16;
 
@@ -163,13 +109,6 @@ class Entry {
 };
 
 }  // namespace
-
-Key keyForByte(std::uint8_t byte) {
-  if (byte == 0) return {KeyAction::Character, 254};
-  if (byte == 254) return {KeyAction::Beep};
-  if (byte < controlKeys.size()) return {controlKeys[byte], byte};
-  return {KeyAction::Character, byte};
-}
 
 Key RedirectedKeys::nextKey() {
   const InputByte input = devices_.readStandardInput();

@@ -9,11 +9,9 @@
 
 #include "console/ConsoleOutput.h"
 #include "console/EntryLine.h"
+#include "console/KeyTable.h"
 
 namespace qroot::console {
-
-// The key that a byte of redirected standard input acts as.
-Key keyForByte(std::uint8_t byte);
 
 // Redirected standard input: one byte at a time.
 class RedirectedKeys final : public KeySource {

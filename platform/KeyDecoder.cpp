@@ -1,29 +1,30 @@
 // The key decoder's state machine, written as a table of transitions in the
 // manner of the VT parsers: each state lists its byte ranges, the first row
 // that holds the byte wins, and the row names the action and the state that
-// follows. A sequence's key then comes from three tables: its final letter,
-// or the number of its "n~" form; and what that key does bare and with Shift,
-// Ctrl or Alt.
+// follows. A sequence that ends becomes a form of the key table (its
+// introducer and its final letter, or the number of its "n~" form) with the
+// modifier it carries, and the key table gives the key.
 //
-// The modifiers act as on the PC keyboard. Alt counts before Ctrl, and Ctrl
-// before Shift (Ctrl-Alt-Left is Alt-Left). Shift changes no cursor or
-// editing key: the keyboard gives Shift-Left the code of Left. Ctrl and Alt
-// give them codes of their own, and where the key table does not name such a
-// key (Alt-Left, Ctrl-Del, Ctrl-Up, ...) it is "any other key": ignored, no
-// beep. Alt comes as a modifier number ("Esc [ 1 ; 3 D", xterm) or as an Esc
-// of its own before the key's sequence ("Esc Esc [ D", rxvt and PuTTY).
+// How terminals carry a modifier: as a number m = 1 + bits ("Esc [ 1 ; 5 D",
+// "Esc O 5 D", "Esc [ 3 ; 5 ~"; Shift 1, Alt 2, Ctrl 4, Meta 8, which counts
+// as Alt), as an Esc of its own before the key's sequence ("Esc Esc [ D",
+// rxvt and PuTTY: Alt), or in the final: rxvt's "Esc [ a" to "d" are Shift
+// with Up to Left, "Esc O a" to "d" Ctrl with them, and its "n~" forms end
+// in $ for Shift, ^ for Ctrl, @ for Ctrl-Shift.
 #include "platform/KeyDecoder.h"
 
 #include <algorithm>
-#include <iterator>
 #include <string_view>
 
 #include "base/contract.h"
+#include "console/KeyTable.h"
 
 namespace qroot::platform {
 
+using console::Form;
 using console::Key;
 using console::KeyAction;
+using console::TerminalKey;
 
 namespace {
 
@@ -31,120 +32,14 @@ constexpr std::uint8_t escape = 27;
 
 Key key(KeyAction action, std::uint8_t code = 0) { return Key{action, code}; }
 
-// The keys that sequences stand for.
-enum class SequenceKey : std::uint8_t {
-  None,  // no key: a mouse or focus report, a mark around a paste, a reply, an unknown sequence
-  Up,
-  Down,
-  Right,
-  Left,
-  Begin,  // the keypad's 5 without NumLock
-  Home,
-  End,
-  Insert,
-  Delete,
-  PageUp,
-  PageDown,
-  ShiftTab,
-  FunctionKey,  // F1 to F12
-};
+using enum KeyAction;
 
 // The modifier bits, as the number m of "n;m" holds them: m = 1 + bits.
 constexpr int shiftBit = 1, altBit = 2, ctrlBit = 4, metaBit = 8;
 
-struct Forms {
-  KeyAction bare, shift, ctrl, alt;
-};
-
-using enum KeyAction;
-
-// What each key does bare and with Shift, Ctrl or Alt, by the key table.
-constexpr Forms forms[] = {
-    {Nothing, Nothing, Nothing, Nothing},  // None
-    {Beep, Beep, Nothing, Nothing},        // Up: beeps; Ctrl-Up, Alt-Up are not in the table
-    {Beep, Beep, Nothing, Nothing},        // Down: the same
-    {Right, Right, WordRight, Nothing},    // Right; Ctrl-Right a word; Alt-Right not in the table
-    {Left, Left, WordLeft, Nothing},       // Left; Ctrl-Left a word; Alt-Left not in the table
-    {Nothing, Nothing, Nothing, Nothing},  // Begin: not in the table, nor its Ctrl and Alt forms
-    {Home, Home, Beep, Nothing},           // Home; Ctrl-Home beeps; Alt-Home not in the table
-    {End, End, EraseToEnd, Nothing},       // End; Ctrl-End erases; Alt-End not in the table
-    {Insert, Insert, Nothing, Nothing},    // Ins; Ctrl-Ins, Alt-Ins not in the table
-    {Delete, Delete, Nothing, Nothing},    // Del; Ctrl-Del, Alt-Del not in the table
-    {Beep, Beep, Beep, Nothing},           // PgUp, Ctrl-PgUp beep; Alt-PgUp not in the table
-    {Beep, Beep, Beep, Nothing},           // PgDn: the same
-    {Beep, Beep, Nothing, Nothing},        // Shift-Tab beeps; with Ctrl or Alt it is Ctrl-Tab or Alt-Tab
-    {Nothing, Beep, Beep, Beep},           // F1 to F12 do nothing; Shift-, Ctrl-, Alt-F1 to F12 beep
-};
-static_assert(std::size(forms) == static_cast<std::size_t>(SequenceKey::FunctionKey) + 1);
-
-KeyAction actionOf(SequenceKey key, int bits) {
-  const Forms& f = forms[static_cast<std::size_t>(key)];
-  if ((bits & (altBit | metaBit)) != 0) return f.alt;
-  if ((bits & ctrlBit) != 0) return f.ctrl;
-  if ((bits & shiftBit) != 0) return f.shift;
-  return f.bare;
-}
-
-// A final byte or a number, the key it stands for, and the modifier bits that
-// the form itself carries.
-struct Named {
-  int name;
-  SequenceKey key;
-  int bits = 0;
-};
-
-using K = SequenceKey;
-
-// clang-format off
-// The final letters of "Esc [ ..." (the parameters, if any, hold the modifier:
-// "Esc [ 1 ; m D", or "Esc [ m D" from older xterms).
-constexpr Named csiFinals[] = {
-    {'A', K::Up},   {'B', K::Down},  {'C', K::Right}, {'D', K::Left},
-    {'H', K::Home}, {'F', K::End},
-    {'E', K::Begin}, {'G', K::Begin},  // xterm's and the Linux console's keypad 5
-    {'P', K::FunctionKey}, {'Q', K::FunctionKey}, {'R', K::FunctionKey}, {'S', K::FunctionKey},  // F1 to F4
-    {'Z', K::ShiftTab},
-    {'a', K::Up, shiftBit}, {'b', K::Down, shiftBit}, {'c', K::Right, shiftBit}, {'d', K::Left, shiftBit},  // rxvt's Shift forms
-    {'I', K::None}, {'O', K::None},  // focus in, focus out
-    {'M', K::None}, {'m', K::None},  // mouse reports: urxvt's "b;x;y M", SGR's "< b;x;y M" and "m"
-};
-
-// The final letters of "Esc O ..." (parameters hold the modifier: "Esc O 2 P",
-// "Esc O 5 D" from older xterms).
-constexpr Named ss3Finals[] = {
-    {'A', K::Up},   {'B', K::Down},  {'C', K::Right}, {'D', K::Left},
-    {'H', K::Home}, {'F', K::End},   {'E', K::Begin},
-    {'P', K::FunctionKey}, {'Q', K::FunctionKey}, {'R', K::FunctionKey}, {'S', K::FunctionKey},  // F1 to F4
-    {'a', K::Up, ctrlBit}, {'b', K::Down, ctrlBit}, {'c', K::Right, ctrlBit}, {'d', K::Left, ctrlBit},  // rxvt's Ctrl forms
-};
-
-// The numbers of "Esc [ n ~" (a second number, "n;m", holds the modifier).
-constexpr Named tildeNumbers[] = {
-    {1, K::Home}, {2, K::Insert}, {3, K::Delete}, {4, K::End}, {5, K::PageUp}, {6, K::PageDown},  // VT220
-    {7, K::Home}, {8, K::End},                                                                 // rxvt
-    {11, K::FunctionKey}, {12, K::FunctionKey}, {13, K::FunctionKey}, {14, K::FunctionKey},    // F1 to F4
-    {15, K::FunctionKey}, {17, K::FunctionKey}, {18, K::FunctionKey}, {19, K::FunctionKey},    // F5 to F8
-    {20, K::FunctionKey}, {21, K::FunctionKey}, {23, K::FunctionKey}, {24, K::FunctionKey},    // F9 to F12
-    // rxvt's Shift-F3 to Shift-F10, on the numbers of F13 to F20 (which a PC keyboard lacks)
-    {25, K::FunctionKey, shiftBit}, {26, K::FunctionKey, shiftBit}, {28, K::FunctionKey, shiftBit},
-    {29, K::FunctionKey, shiftBit}, {31, K::FunctionKey, shiftBit}, {32, K::FunctionKey, shiftBit},
-    {33, K::FunctionKey, shiftBit}, {34, K::FunctionKey, shiftBit},
-    {27, K::None},                   // xterm's "27;m;c~" for a modified character, sent only when asked for
-    {200, K::None}, {201, K::None},  // the marks before and after a paste: the text between is typed
-};
-
-// The finals of the "n~" forms and the modifier each carries: rxvt ends its
-// Shift forms in $, its Ctrl forms in ^ and its Ctrl-Shift forms in @.
-constexpr Named tildeFinals[] = {
-    {'~', K::None}, {'$', K::None, shiftBit}, {'^', K::None, ctrlBit}, {'@', K::None, ctrlBit | shiftBit},
-};
-// clang-format on
-
-template <std::size_t n>
-const Named* find(const Named (&table)[n], int name) {
-  const auto row =
-      std::find_if(std::begin(table), std::end(table), [&](const Named& r) { return r.name == name; });
-  return row == std::end(table) ? nullptr : row;
+console::Modifier modifierOf(int bits) {
+  return console::heldModifier((bits & shiftBit) != 0, (bits & ctrlBit) != 0,
+                               (bits & (altBit | metaBit)) != 0);
 }
 
 // The numbers of a sequence's parameters "n;m". A key's parameters are digits
@@ -177,29 +72,20 @@ Parameters parse(std::string_view text) {
 
 int bitsOf(int modifier) { return modifier > 1 ? modifier - 1 : 0; }
 
-// Alt with a character: Alt-A to Alt-Z, Alt-0 to Alt-9, Alt-minus and
-// Alt-equals beep. Alt with anything else (a punctuation mark, Backspace, Tab,
-// Enter, a control key) is not in the key table.
-Key altCharacter(std::uint8_t byte) {
-  const bool named = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
-                     (byte >= '0' && byte <= '9') || byte == '-' || byte == '=';
-  return key(named ? Beep : Nothing);
+// The modifier that the final of an "n~" form carries; -1 for a final that is
+// none of them.
+int tildeFinalBits(std::uint8_t final) {
+  switch (final) {
+    case '~': return 0;
+    case '$': return shiftBit;
+    case '^': return ctrlBit;
+    case '@': return ctrlBit | shiftBit;
+    default: return -1;
+  }
 }
 
-// A letter-final key: the modifier is the second number, or the only one.
-KeyAction letterKey(const Named* letter, const Parameters& p, int bits) {
-  if (letter == nullptr || !p.ofAKey) return Nothing;
-  const int modifier = p.count == 2 ? p.number[1] : p.count == 1 ? p.number[0] : 1;
-  return actionOf(letter->key, letter->bits | bitsOf(modifier) | bits);
-}
-
-// An "n~" key: the first number names the key, the second holds the modifier.
-KeyAction tildeKey(const Named& form, const Parameters& p, int bits) {
-  const Named* number = p.ofAKey && p.count > 0 ? find(tildeNumbers, p.number[0]) : nullptr;
-  if (number == nullptr) return Nothing;
-  const int modifier = p.count == 2 ? p.number[1] : 1;
-  return actionOf(number->key, number->bits | form.bits | bitsOf(modifier) | bits);
-}
+// Alt with a byte: Esc and the byte.
+Key altKey(std::uint8_t byte) { return console::keyFor({Form::Code, byte, console::Modifier::Alt}); }
 
 }  // namespace
 
@@ -207,8 +93,8 @@ enum class KeyDecoder::Action : std::uint8_t {
   Execute,        // a byte between keys: its own key
   Hold,           // a byte of a sequence that decides nothing yet
   Prefix,         // Esc after Esc: Alt is held for what follows
-  Begin,          // Esc [ or Esc O: no parameters yet
-  Collect,        // a parameter or intermediate byte
+  Begin,          // Esc [, Esc O or a control string's introducer: nothing collected yet
+  Collect,        // a parameter or intermediate byte, or a byte of a device control string (for the answer)
   Dollar,         // $: the final of rxvt's Shift forms after a number, an intermediate byte otherwise
   EscDispatch,    // Esc and a character: Alt with that character's key
   CsiDispatch,    // the final byte of Esc [ ...
@@ -218,8 +104,9 @@ enum class KeyDecoder::Action : std::uint8_t {
   MouseByte,      // one of those three
   Ignore,         // a byte that no sequence holds (a control byte, DEL, a byte above ASCII): both are dropped
   Restart,        // Esc inside a sequence: the sequence ends as cut short, and a new one begins
-  Drop,           // a byte that no string holds: both are dropped, and give no key
-  StringEnd,      // the Esc \ that ends a device control string
+  Swallow,        // a byte of another control string
+  Cancel,         // CAN or SUB inside a string: it ends, and gives no key
+  StringEnd,      // the ST (Esc \), or an OSC's BEL, that ends a control string
   StringBreak,    // Esc and another byte inside a string: the string ends, the Esc begins the next sequence
 };
 
@@ -238,7 +125,10 @@ const KeyDecoder::Transition KeyDecoder::transitions[] = {
     {Escape,      27,   27,   Action::Prefix,        Escape},
     {Escape,      '[',  '[',  Action::Begin,         CsiEntry},
     {Escape,      'O',  'O',  Action::Begin,         Ss3},
-    {Escape,      'P',  'P',  Action::Begin,         Dcs},
+    {Escape,      'P',  'P',  Action::Begin,         DcsString},
+    {Escape,      ']',  ']',  Action::Begin,         OscString},
+    {Escape,      'X',  'X',  Action::Begin,         OtherString},
+    {Escape,      '^',  '_',  Action::Begin,         OtherString},
     {Escape,      0,    255,  Action::EscDispatch,   Ground},
 
     {CsiEntry,    '[',  '[',  Action::Hold,          LinuxFKey},
@@ -264,12 +154,26 @@ const KeyDecoder::Transition KeyDecoder::transitions[] = {
 
     {MouseReport, 0,    255,  Action::MouseByte,     MouseReport},
 
-    {Dcs,         27,   27,   Action::Hold,          DcsEscape},
-    {Dcs,         0x20, 0x7E, Action::Collect,       Dcs},
-    {Dcs,         0,    255,  Action::Drop,          Ground},
+    {DcsString,   27,   27,   Action::Hold,          StringEscape},
+    {DcsString,   0x18, 0x18, Action::Cancel,        Ground},
+    {DcsString,   0x1A, 0x1A, Action::Cancel,        Ground},
+    {DcsString,   0,    255,  Action::Collect,       DcsString},
 
-    {DcsEscape,   '\\', '\\', Action::StringEnd,     Ground},
-    {DcsEscape,   0,    255,  Action::StringBreak,   Escape},
+    {OscString,   27,   27,   Action::Hold,          StringEscape},
+    {OscString,   7,    7,    Action::StringEnd,     Ground},
+    {OscString,   0x18, 0x18, Action::Cancel,        Ground},
+    {OscString,   0x1A, 0x1A, Action::Cancel,        Ground},
+    {OscString,   0,    255,  Action::Swallow,       OscString},
+
+    {OtherString, 27,   27,   Action::Hold,          StringEscape},
+    {OtherString, 0x18, 0x18, Action::Cancel,        Ground},
+    {OtherString, 0x1A, 0x1A, Action::Cancel,        Ground},
+    {OtherString, 0,    255,  Action::Swallow,       OtherString},
+
+    {StringEscape, '\\', '\\', Action::StringEnd,     Ground},
+    {StringEscape, 0x18, 0x18, Action::Cancel,        Ground},
+    {StringEscape, 0x1A, 0x1A, Action::Cancel,        Ground},
+    {StringEscape, 0,    255,  Action::StringBreak,   Escape},
 };
 // clang-format on
 
@@ -282,6 +186,13 @@ const KeyDecoder::Transition& KeyDecoder::transition(State state, std::uint8_t b
 }
 
 std::optional<Key> KeyDecoder::feed(std::uint8_t byte) {
+  if (state_ != State::Ground && state_ != State::Escape && ++length_ > maxSequenceBytes) {
+    // A sequence that never ends: dropped with this byte, so that the next is a key.
+    const std::optional<Key> cut = cutShort(state_);
+    state_ = State::Ground;
+    alt_ = false;
+    return cut;
+  }
   const Transition& t = transition(state_, byte);
   const State from = state_;
   state_ = t.next;
@@ -293,15 +204,16 @@ std::optional<Key> KeyDecoder::feed(std::uint8_t byte) {
 std::optional<Key> KeyDecoder::act(Action action, State from, std::uint8_t byte) {
   switch (action) {
     case Action::Execute:
-      if (byte == erase_ || byte == 8 || byte == 127) return key(Backspace, 8);
-      if (byte == 0) return key(Beep);  // Ctrl-2
+      if (byte == erase_) byte = 127;  // the terminal's Backspace, whatever byte it sends
       // Bytes above ASCII are pieces of typed characters in the terminal's
       // charset, for the caller to convert.
       if (byte >= 0x80) return key(Character, byte);
-      return console::keyForByte(byte);
+      return console::keyFor({Form::Byte, byte});
     case Action::Hold: return std::nullopt;
     case Action::Prefix: alt_ = true; return std::nullopt;
     case Action::Begin:
+      introducer_ = byte;
+      length_ = 0;
       parameters_.clear();
       overlong_ = false;
       digitsAlone_ = true;
@@ -320,11 +232,10 @@ std::optional<Key> KeyDecoder::act(Action action, State from, std::uint8_t byte)
         overlong_ = true;
       }
       return std::nullopt;
-    case Action::EscDispatch: return altCharacter(byte);
+    case Action::EscDispatch: return altKey(byte);
     case Action::CsiDispatch:
-    case Action::Ss3Dispatch: return sequenceKey(action, byte);
-    case Action::LinuxDispatch:  // F1 to F5
-      return byte >= 'A' && byte <= 'E' ? sequenceKey(action, byte) : key(Nothing);
+    case Action::Ss3Dispatch:
+    case Action::LinuxDispatch: return sequenceKey(action, byte);
     case Action::MouseStart: mouseBytesLeft_ = 3; return std::nullopt;
     case Action::MouseByte:
       if (--mouseBytesLeft_ > 0) return std::nullopt;
@@ -336,8 +247,11 @@ std::optional<Key> KeyDecoder::act(Action action, State from, std::uint8_t byte)
       alt_ = false;
       return cut;
     }
-    case Action::Drop: return std::nullopt;
-    case Action::StringEnd: noteString(); return std::nullopt;
+    case Action::Swallow:
+    case Action::Cancel: return std::nullopt;
+    case Action::StringEnd:
+      if (introducer_ == 'P') noteString();
+      return std::nullopt;
     case Action::StringBreak:
       alt_ = false;  // the string's Esc begins the sequence: the byte is the one after it
       state_ = State::Escape;
@@ -348,12 +262,15 @@ std::optional<Key> KeyDecoder::act(Action action, State from, std::uint8_t byte)
 
 std::optional<Key> KeyDecoder::cutShort(State state) const {
   switch (state) {
-    case State::Escape: return alt_ ? key(Nothing) : key(EraseLine, escape);  // Alt-Esc, or Esc
-    case State::Ss3: return parameters_.empty() ? key(Beep) : key(Nothing);   // Esc O alone: Alt-O
-    case State::Dcs:                                                          // Esc P alone: Alt-P
-      if (parameters_.empty()) return key(Beep);
+    case State::Escape:  // Esc, or Alt-Esc
+      return console::keyFor({Form::Code, escape, alt_ ? console::Modifier::Alt : console::Modifier::None});
+    case State::Ss3: return parameters_.empty() ? altKey('O') : key(Nothing);  // Esc O alone: Alt-O
+    case State::DcsString:
+    case State::OscString:
+    case State::OtherString:  // an introducer alone: Alt with its letter
+      if (length_ == 0) return altKey(introducer_);
       return std::nullopt;
-    case State::DcsEscape: return std::nullopt;
+    case State::StringEscape: return std::nullopt;
     default: return key(Nothing);
   }
 }
@@ -387,17 +304,35 @@ void KeyDecoder::noteString() {
 }
 
 Key KeyDecoder::sequenceKey(Action dispatch, std::uint8_t final) const {
-  Parameters p = parse(parameters_);
-  if (overlong_) p.ofAKey = false;
-  const int alt = alt_ ? altBit : 0;
+  const Parameters p = parse(parameters_);
+  if (overlong_ || !p.ofAKey) return key(Nothing);
+  int bits = alt_ ? altBit : 0;
+  TerminalKey found{Form::Csi, final};
+  int modifier = p.count == 2 ? p.number[1] : p.count == 1 ? p.number[0] : 1;  // a letter's: the last number
   switch (dispatch) {
     case Action::CsiDispatch:
     case Action::Dollar:
-      if (const Named* form = find(tildeFinals, final)) return key(tildeKey(*form, p, alt));
-      return key(letterKey(find(csiFinals, final), p, alt));
-    case Action::Ss3Dispatch: return key(letterKey(find(ss3Finals, final), p, alt));
-    default: return key(actionOf(K::FunctionKey, alt));  // LinuxDispatch
+      if (const int carried = tildeFinalBits(final); carried >= 0) {
+        if (p.count == 0) return key(Nothing);
+        found = {Form::Tilde, static_cast<std::uint16_t>(p.number[0])};
+        modifier = p.count == 2 ? p.number[1] : 1;
+        bits |= carried;
+      } else if (final >= 'a' && final <= 'd') {  // rxvt's Shift forms
+        found.name = static_cast<std::uint16_t>(final - 'a' + 'A');
+        bits |= shiftBit;
+      }
+      break;
+    case Action::Ss3Dispatch:
+      found.form = Form::Ss3;
+      if (final >= 'a' && final <= 'd') {  // rxvt's Ctrl forms
+        found.name = static_cast<std::uint16_t>(final - 'a' + 'A');
+        bits |= ctrlBit;
+      }
+      break;
+    default: found.form = Form::Linux; break;  // LinuxDispatch
   }
+  found.modifier = modifierOf(bits | bitsOf(modifier));
+  return console::keyFor(found);
 }
 
 }  // namespace qroot::platform

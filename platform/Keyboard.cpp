@@ -23,6 +23,14 @@ using console::KeyAction;
 Keyboard::Keyboard(int descriptor, std::uint8_t eraseCharacter, const TerminalCharset& charset)
     : descriptor_(descriptor), decoder_(eraseCharacter), characters_(charset) {}
 
+void Keyboard::fromDecoder(std::optional<Key> key) {
+  if (discarded_) {
+    if (!decoder_.pending()) discarded_ = false;
+    return;
+  }
+  if (key) take(*key);
+}
+
 void Keyboard::take(Key key) {
   if (bytesRead_ > typedAhead_) keyAfterTypedAhead_ = true;
   if (key.action == KeyAction::Character && key.code >= 0x80) {
@@ -76,8 +84,18 @@ void Keyboard::decode(std::uint8_t byte) {
     --lineModeBytes_;
     if (byte == '\n') byte = '\r';
   }
-  if (const auto key = decoder_.feed(byte)) take(*key);
+  const bool began = !decoder_.pending();
+  fromDecoder(decoder_.feed(byte));
+  if (began && decoder_.pending()) sequenceBegan_ = std::chrono::steady_clock::now();
   noteAnswer();
+}
+
+int Keyboard::waitForRest() const {
+  if (decoder_.loneEscape()) return escapeWaitMilliseconds;
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+      sequenceBegan_ + std::chrono::milliseconds(sequenceWaitMilliseconds) -
+      std::chrono::steady_clock::now());
+  return static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
 }
 
 void Keyboard::noteAnswer() {
@@ -90,9 +108,8 @@ void Keyboard::noteAnswer() {
 Key Keyboard::nextKey() {
   while (keys_.empty()) {
     if (decoder_.pending()) {
-      if (!readKeys(escapeWaitMilliseconds)) {
-        if (const auto key = decoder_.expire()) take(*key);
-      }
+      const int wait = waitForRest();
+      if (wait == 0 || !readKeys(wait)) fromDecoder(decoder_.expire());
     } else {
       readKeys(-1);
     }
@@ -104,10 +121,10 @@ Key Keyboard::nextKey() {
 
 bool Keyboard::keyWaiting() {
   // What is there is read up to a key: a report of the terminal's, which is
-  // no key, does not count.
+  // no key, does not count, nor does a control string still coming.
   while (keys_.empty() && readKeys(0)) {
   }
-  return !keys_.empty() || decoder_.pending();
+  return !keys_.empty() || decoder_.keyPending();
 }
 
 void Keyboard::discardTypedAhead() {
@@ -122,15 +139,24 @@ void Keyboard::discardTypedAhead() {
   lineModeBytes_ = 0;
   bytesRead_ = std::max(bytesRead_, typedAhead_);  // what was typed before the start is gone too
   keys_.clear();
-  decoder_.expire();
+  // A sequence begun is read to its end, so that nothing of it is typed
+  // later, and its key, one typed ahead, goes too. A lone Esc goes now.
+  if (decoder_.loneEscape()) decoder_.expire();
+  discarded_ = decoder_.pending();
 }
 
 void Keyboard::awaitCursorStyleAnswer(std::chrono::steady_clock::time_point deadline) {
   if (answered_ || keyAfterTypedAhead_ || bytesRead_ < typedAhead_) return;
   while (!answered_) {
-    // A sequence begun is read to its end, however late.
-    int timeout = escapeWaitMilliseconds;
-    if (!decoder_.pending()) {
+    // A sequence begun is read to its end, within its own time.
+    int timeout = 0;
+    if (decoder_.pending()) {
+      timeout = waitForRest();
+      if (timeout == 0) {
+        decoder_.expire();
+        return;
+      }
+    } else {
       const auto left =
           std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
       if (left.count() <= 0) return;

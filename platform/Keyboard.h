@@ -1,6 +1,8 @@
 // The keyboard: keys from the terminal on a descriptor, read as they come,
 // decoded from the terminal's sequences and charset into the line editor's
 // keys. A lone Esc is the Esc key once a short wait brings no further byte.
+// Any other sequence begun is read to its end however slowly its pieces come
+// (over a remote link they come apart), up to a bound on its whole time.
 #pragma once
 #include <sys/types.h>
 
@@ -19,7 +21,11 @@ namespace qroot::platform {
 
 class Keyboard final : public console::KeySource {
  public:
+  // The wait after a lone Esc for the rest of a sequence.
   static constexpr int escapeWaitMilliseconds = 75;
+  // The most time a sequence has, from its Esc, to come whole; after it the
+  // sequence is dropped, and what comes next is keys again.
+  static constexpr int sequenceWaitMilliseconds = 1000;
 
   // `charset`, the terminal's, outlives this.
   Keyboard(int descriptor, std::uint8_t eraseCharacter, const TerminalCharset& charset);
@@ -35,8 +41,8 @@ class Keyboard final : public console::KeySource {
   bool keyWaiting() override;
   bool isKeyboard() const override { return true; }
 
-  // Drops every key typed and not yet read; a terminal's answer among them
-  // is still taken.
+  // Drops every key typed and not yet read, a sequence begun among them to
+  // its end; a terminal's answer among them is still taken.
   void discardTypedAhead();
 
   // The first `bytes` bytes to come were typed before the start, before the
@@ -69,6 +75,12 @@ class Keyboard final : public console::KeySource {
   ssize_t readByte(std::uint8_t& byte);
   // A byte read: decoded, its key taken, an answer in it noted.
   void decode(std::uint8_t byte);
+  // What the decoder gave: its key taken, unless it ends a sequence begun
+  // before a discard.
+  void fromDecoder(std::optional<console::Key> key);
+  // How long to wait for the next byte of the sequence held: the Esc wait
+  // after a lone Esc, else what is left of the sequence's time (0: none).
+  int waitForRest() const;
   void take(console::Key key);
   void noteAnswer();
 
@@ -76,11 +88,13 @@ class Keyboard final : public console::KeySource {
   KeyDecoder decoder_;
   TypedCharacters characters_;
   std::deque<console::Key> keys_;
-  std::size_t typedAhead_ = 0;     // bytes typed before the start
+  std::chrono::steady_clock::time_point sequenceBegan_;  // the Esc of the sequence held
+  std::size_t typedAhead_ = 0;                           // bytes typed before the start
   std::size_t lineModeBytes_ = 0;  // of those, the ones still to come under the line modes
   std::size_t bytesRead_ = 0;
   bool keyAfterTypedAhead_ = false;  // a key from a byte after those
   bool answered_ = false;            // the cursor style's answer was read
+  bool discarded_ = false;           // the sequence held was begun before a discard
   std::function<void(std::optional<int>)> answer_;
   std::function<void()> resume_;
   std::function<void()> resize_;

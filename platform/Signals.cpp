@@ -11,8 +11,6 @@
 #include <cerrno>
 #include <csignal>
 
-#include "base/contract.h"
-
 namespace qroot::platform {
 
 namespace {
@@ -145,12 +143,6 @@ NotedSignals takeNotedSignals() {
 void restoreTerminalOnSignals(int screenDescriptor, const TerminalEnd& end, int modesDescriptor,
                               const termios& modes) {
   catchSignals(screenDescriptor, &end, modesDescriptor, modes);
-}
-
-void restoreTerminalOnSignals(int screenDescriptor, std::string_view restoreBytes, int modesDescriptor,
-                              const termios& modes) {
-  QROOT_ASSERT(restoreBytes.empty());
-  catchSignals(screenDescriptor, nullptr, modesDescriptor, modes);
 }
 
 }  // namespace qroot::platform

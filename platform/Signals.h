@@ -5,8 +5,6 @@
 #pragma once
 #include <termios.h>
 
-#include <string_view>
-
 #include "platform/TerminalEnd.h"
 
 namespace qroot::platform {
@@ -21,10 +19,6 @@ namespace qroot::platform {
 // SIGTSTP puts the terminal back in the same way and then stops the process;
 // SIGCONT and SIGWINCH are noted for takeNotedSignals.
 void restoreTerminalOnSignals(int screenDescriptor, const TerminalEnd& end, int modesDescriptor,
-                              const termios& modes);
-// The same with no display whose end would be written: `restoreBytes` must be
-// empty.
-void restoreTerminalOnSignals(int screenDescriptor, std::string_view restoreBytes, int modesDescriptor,
                               const termios& modes);
 
 // What the signals noted since the last call: the process was continued after

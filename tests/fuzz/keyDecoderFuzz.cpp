@@ -7,27 +7,35 @@
 // Where a sequence begins and ends comes from a model of the forms that
 // terminals send, written here as a grammar over the input, not as the
 // decoder's table:
-//   sequence  = Esc {Esc} [ "[" csi | "O" ss3 | "P" dcs | any other byte ]
+//   sequence  = Esc {Esc} [ "[" csi | "O" ss3 | "P" dcs | "]" osc
+//                          | ( "X" | "^" | "_" ) string | any other byte ]
 //   csi       = "[" byte                    (the Linux console's F1 to F5)
 //             | "M" byte byte byte          (an X10 mouse report, of any bytes)
 //             | {0x20 to 0x3F} end          (also SGR and urxvt mouse reports)
 //   ss3       = {0x30 to 0x3F} end
 //   end       = a byte 0x40 to 0x7E, a "$" after digits alone (rxvt's Shift
 //               forms), or any byte that cannot continue the sequence
-//   dcs       = {0x20 to 0x7E} ( Esc "\" | Esc | any other byte )
+//   dcs, string = {any byte but Esc, CAN, SUB} ( Esc "\" | CAN | SUB
+//                 | Esc CAN | Esc SUB | Esc )
+//   osc       = the same, and BEL ends it too
 // An Esc inside a csi or ss3 (not in a mouse report) cuts it short and begins
-// the next sequence, and a wait cuts any sequence short. A device control
-// string (dcs) ends at its terminator Esc \; an Esc in it followed by any
-// other byte ends it and begins the next sequence; any byte outside the
-// string's range ends it and goes with it. Its answer is the cursor style's
+// the next sequence, and a wait cuts any sequence short. A control string
+// ends at its terminator Esc \ (or an OSC's BEL), or at the CAN or SUB that
+// cancels it; an Esc in it followed by any other byte ends it and begins the
+// next sequence. A device control string's answer is the cursor style's
 // answer where it reads "1$r", one to three digits and " q" (the style), or
-// "0$r" alone (the terminal could not tell).
+// "0$r" alone (the terminal could not tell), and ends in Esc \. The inputs
+// are shorter than the decoder's bound on a sequence's length, which its
+// unit test checks.
 // Checked: the decoder holds a sequence exactly as long as the model does; a
 // byte outside a sequence gives its key at once, a printable one itself; a
-// sequence ends in exactly one key, never a typed character; a sequence after
+// sequence ends in exactly one key, never a typed character but the keypad's
+// (Esc O and p to y, n, k, m, j, o or X, which are 0 to 9, ., +, -, *, /
+// and =, as the main keys of these characters); a sequence after
 // an Esc of its own (Alt) gives no key but a beep or nothing, since the key
-// table names no Alt key that acts; a device control string gives no key at
-// all, nor does a wait inside it (but right after its "P": Alt-P, a beep);
+// table names no Alt key that acts; a control string gives no key at
+// all, nor does a wait inside it (but right after its introducer: Alt with
+// that letter, a beep or nothing);
 // the cursor style's answer is noted at a string's terminator exactly when
 // the model reads one there, and with its style; the wait leaves nothing held.
 #include <cstddef>
@@ -58,7 +66,7 @@ enum class Place {
   Inside,  // within a sequence, not its end
   Closes,  // the end of a sequence
   Breaks,  // an Esc inside a sequence: that one ends, and the next begins
-  Quiet,   // the end of a device control string: no key
+  Quiet,   // the end of a control string: no key
 };
 
 class Run {
@@ -148,36 +156,44 @@ class Run {
       feed(Place::Inside);
       return ss3();
     }
-    if (next() == 'P') {
+    const std::uint8_t introducer = next();
+    if (introducer == 'P' || introducer == ']' || introducer == 'X' || introducer == '^' ||
+        introducer == '_') {
       feed(Place::Inside);
-      return dcs();
+      return string(introducer);
     }
     feed(Place::Closes);
     return false;
   }
 
-  // A device control string after its "P". An Esc in it that is not its
+  // A control string after its introducer. An Esc in it that is not its
   // terminator's begins the next sequence, which goes on here.
-  bool dcs() {
+  bool string(std::uint8_t introducer) {
+    constexpr std::uint8_t cancel = 0x18, substitute = 0x1A, bell = 7;
     std::string text;
     for (;;) {
-      if (cut(text.empty())) return false;  // Esc P alone is Alt-P
+      if (cut(text.empty())) return false;  // an introducer alone is Alt with its letter
       const std::uint8_t b = next();
       if (b == escape) {
         feed(Place::Inside);
         if (cut(false)) return false;
+        if (next() == cancel || next() == substitute) {
+          feed(Place::Quiet);
+          return false;
+        }
         if (next() != '\\') {
           alt_ = false;
           return afterEscape();
         }
         feed(Place::Quiet);
-        const std::optional<std::optional<int>> expected = answerIn(text);
+        const std::optional<std::optional<int>> expected =
+            introducer == 'P' ? answerIn(text) : std::optional<std::optional<int>>{};
         QROOT_FUZZ_CHECK(
             answer_.has_value() == expected.has_value() && (!answer_ || answer_->style == *expected),
             "the answer in a string of %zu bytes", text.size());
         return false;
       }
-      if (b < 0x20 || b > 0x7E) {
+      if (b == cancel || b == substitute || (b == bell && introducer == ']')) {
         feed(Place::Quiet);
         return false;
       }
@@ -228,9 +244,21 @@ class Run {
   bool ss3() {
     for (;;) {
       if (cut()) return false;
-      if (next() < 0x30 || next() > 0x3F) return last();
+      if (next() < 0x30 || next() > 0x3F) {
+        keypad_ = keypadCharacter(next());
+        return last();
+      }
       feed(Place::Inside);
     }
+  }
+
+  // The character of the keypad's key in application mode that "Esc O" and
+  // `final` are, if any.
+  static std::optional<std::uint8_t> keypadCharacter(std::uint8_t final) {
+    const std::string finals = "pqrstuvwxynkmjoX", characters = "0123456789.+-*/=";
+    const std::size_t at = finals.find(static_cast<char>(final));
+    if (at == std::string::npos) return std::nullopt;
+    return static_cast<std::uint8_t>(characters[at]);
   }
 
   // The byte that ends a sequence, unless it is an Esc that breaks it off.
@@ -240,8 +268,10 @@ class Run {
     return breaks;
   }
 
-  void endOfSequence(const Key& key) const {
-    QROOT_FUZZ_CHECK(key.action != KeyAction::Character, "a character %d from a sequence", key.code);
+  void endOfSequence(const Key& key) {
+    QROOT_FUZZ_CHECK(key.action != KeyAction::Character || (keypad_ && key.code == *keypad_),
+                     "a character %d from a sequence", key.code);
+    keypad_.reset();
     QROOT_FUZZ_CHECK(!alt_ || key.action == KeyAction::Beep || key.action == KeyAction::Nothing,
                      "an Alt key that acts: %d", static_cast<int>(key.action));
   }
@@ -253,7 +283,8 @@ class Run {
   TerminalCharset charset_;
   TypedCharacters characters_;
   KeyDecoder decoder_;
-  bool alt_ = false;                                          // the sequence came after an Esc of its own
+  bool alt_ = false;                    // the sequence came after an Esc of its own
+  std::optional<std::uint8_t> keypad_;  // the sequence is a key of the keypad, which types this character
   std::optional<qroot::platform::CursorStyleAnswer> answer_;  // noted at the last byte fed
 };
 

@@ -4,12 +4,15 @@
 // the question for the cursor style among them is noted.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/KeyDecoder.h"
+#include "tests/support/listedSequences.h"
 
 namespace qroot::platform {
 namespace {
@@ -83,7 +86,7 @@ TEST(KeyDecoder, TerminalSequencesGiveTheirKeys) {
       {"\x1bx", KeyAction::Beep},          {"\x1b" "7", KeyAction::Beep},      // Alt-X, Alt-7
       {"\x1b-", KeyAction::Beep},          {"\x1b=", KeyAction::Beep},
       {"\x1b,", KeyAction::Nothing},                                           // Alt with anything else
-      {"\x1b\x7f", KeyAction::Nothing},    {"\x1b\t", KeyAction::Nothing},     // Alt-Backspace, Alt-Tab
+      {"\x1b\x7f", KeyAction::Nothing},    {"\x1b\t", KeyAction::Beep},        // Alt-Backspace; Shift-Tab (Linux)
       {"\x1b\r", KeyAction::Nothing},                                          // Alt-Enter
 
       // Alt with a cursor or editing key is no key of the table: ignored.
@@ -147,6 +150,7 @@ TEST(KeyDecoder, TerminalSequencesGiveTheirKeys) {
       {"\x1bO", KeyAction::Beep, true},                                        // Alt-O, after the wait
       {"\x1b[", KeyAction::Nothing, true},                                     // Alt-[, after the wait
       {"\x1bP", KeyAction::Beep, true},                                        // Alt-P, after the wait
+      {"\x1bX", KeyAction::Beep, true},   {"\x1b]", KeyAction::Nothing, true}, // Alt-X, Alt-]
       {"\x7f", KeyAction::Backspace},      {"\x08", KeyAction::Backspace},
       {std::string(1, '\0'), KeyAction::Beep},                                 // Ctrl-2
   };
@@ -167,7 +171,7 @@ TEST(KeyDecoder, TerminalSequencesGiveTheirKeys) {
 // Device control strings, whenever they come (the cursor style's answer may
 // come long after the question, among keys): no key, not even one that does
 // nothing; a character after one is typed; the cursor style's answer is
-// noted, and only a well-formed one.
+// noted, and only a well-formed one at its terminator.
 TEST(KeyDecoder, DeviceControlStringsAreNoKeysAndTheCursorStyleAnswerIsNoted) {
   struct Case {
     std::string bytes;
@@ -186,8 +190,9 @@ TEST(KeyDecoder, DeviceControlStringsAreNoKeysAndTheCursorStyleAnswerIsNoted) {
       {"\x1bP1$r0;1m\x1b\\", {}},                         // the answer to another question (SGR)
       {"\x1bP>|xterm(390)\x1b\\", {}},                    // a version report
       {"\x1bP1$r" + std::string(40, '1') + " q\x1b\\", {}},  // longer than any answer
-      {"\x1bP1$r2 q\x9c", {}},                              // the 8-bit ST: dropped with the string
-      {"\x1bP1$r2 q\r", {}},                                // a control byte drops it too
+      {"\x1bP1$r2 q\x9c", {}, true},                        // the 8-bit ST: a byte of the string
+      {"\x1bP1$r2 q\r\x1b\\", {}},                          // a control byte is one too
+      {"\x1bP1$r2 q\x18", {}},      {"\x1bP1$r2 q\x1b\x1a", {}},  // CAN and SUB cancel it
       {"\x1bP1$r2 q", {}, true},                            // cut short by the wait: no key either
       {"\x1bP1$r2 q\x1b", {}, true},
   };
@@ -209,6 +214,146 @@ TEST(KeyDecoder, DeviceControlStringsAreNoKeysAndTheCursorStyleAnswerIsNoted) {
     EXPECT_TRUE(x && x->action == KeyAction::Character && x->code == 'x') << shown;
   }
 }
+
+// Every control string, whatever bytes it holds, is swallowed to its
+// terminator, ST or (for an OSC) BEL, or to the CAN or SUB that cancels it:
+// the characters typed around it are all that comes out, and nothing is held
+// after it.
+TEST(KeyDecoder, ControlStringsAreSwallowedWholeWhateverTheyHold) {
+  // clang-format off
+  const std::string strings[] = {
+      "\x1b]11;rgb:ffff/ffff/ffff\x07", "\x1b]11;rgb:ffff/ffff/ffff\x1b\\",  // OSC: the background colour
+      "\x1b]52;c;MTIzNDU=\x07",                                             // OSC 52: the clipboard
+      "\x1b_Gi=1;OK\x1b\\",                                                // APC: a graphics reply
+      "\x1b^private\x1b\\",     "\x1bXstart of string\x1b\\",              // PM, SOS
+      "\x1bPabc\n999\x1b\\",    "\x1bP\t\xd0\xaf\x7f\x1b\\",                // DCS with LF, TAB, UTF-8, DEL
+      "\x1bPa\234b\x1b\\",      "\x1b_a\ab\x1b\\",                         // an 8-bit ST; BEL, only an OSC's end
+      "\x1b]abc\x18",           "\x1bP1$r2 q\x1a",    "\x1b_ab\x1b\x18",    // cancelled by CAN or SUB
+      "\x1b]" + std::string(100000, 'x') + "\x07",                          // long, but not past the bound
+  };
+  // clang-format on
+  for (const std::string& string : strings) {
+    const std::string shown = printable(string.substr(0, 40));
+    KeyDecoder decoder;
+    std::string typed;
+    for (const char b : "1" + string + "2") {
+      if (const auto k = decoder.feed(static_cast<std::uint8_t>(b))) {
+        EXPECT_EQ(k->action, KeyAction::Character) << shown;
+        typed += static_cast<char>(k->code);
+      }
+    }
+    EXPECT_EQ(typed, "12") << shown;
+    EXPECT_FALSE(decoder.pending()) << shown;
+  }
+}
+
+// A sequence that never ends holds at most maxSequenceBytes bytes after its
+// introducer: the byte past them is dropped with it, and the next is a key.
+TEST(KeyDecoder, ASequenceThatNeverEndsIsDroppedAtTheBoundAndTheKeysAfterItAct) {
+  struct Case {
+    std::string introducer;
+    char filler;
+    std::optional<KeyAction> cut;  // the key that the drop gives
+  };
+  const Case cases[] = {
+      {"\x1bP", '\n', {}},
+      {"\x1b]", 'a', {}},
+      {"\x1b_", '\x07', {}},
+      {"\x1b[", '1', KeyAction::Nothing},
+  };
+  for (const Case& c : cases) {
+    const std::string shown = printable(c.introducer);
+    KeyDecoder decoder;
+    for (const char b : c.introducer) decoder.feed(static_cast<std::uint8_t>(b));
+    for (std::size_t i = 0; i < KeyDecoder::maxSequenceBytes; ++i) {
+      if (decoder.feed(static_cast<std::uint8_t>(c.filler)).has_value()) {
+        ADD_FAILURE() << shown << " a key at " << i;
+        break;
+      }
+    }
+    EXPECT_TRUE(decoder.pending()) << shown;
+    const auto cut = decoder.feed(static_cast<std::uint8_t>(c.filler));
+    EXPECT_EQ(cut.has_value() ? std::optional<KeyAction>(cut->action) : std::nullopt, c.cut) << shown;
+    EXPECT_FALSE(decoder.pending()) << shown;
+    const auto x = decoder.feed('x');
+    EXPECT_TRUE(x && x->action == KeyAction::Character && x->code == 'x') << shown;
+  }
+}
+
+// A terminal's keypad in application mode (DECKPAM) sends Esc O and a letter
+// for each key: the keypad's keys act as the main keys of the same
+// characters do.
+TEST(KeyDecoder, TheKeypadInApplicationModeActsAsTheMainKeys) {
+  const std::string keypad = "pqrstuvwxynkmjoXM", main = "0123456789.+-*/=\r";
+  for (std::size_t i = 0; i < keypad.size(); ++i) {
+    KeyDecoder decoder;
+    std::optional<console::Key> fromKeypad;
+    for (const char b : "\x1bO" + keypad.substr(i, 1))
+      fromKeypad = decoder.feed(static_cast<std::uint8_t>(b));
+    const auto fromMain = decoder.feed(static_cast<std::uint8_t>(main[i]));
+    ASSERT_TRUE(fromKeypad && fromMain) << keypad[i];
+    EXPECT_EQ(fromKeypad->action, fromMain->action) << keypad[i];
+    EXPECT_EQ(fromKeypad->code, fromMain->code) << keypad[i];
+  }
+}
+
+// Every key that a terminal's terminfo entry lists decodes to its key of the
+// key table, ending at its last byte: the entries of terminals with a PC
+// keyboard, each with its own forms.
+class ListedKeys : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ListedKeys, EveryKeyThatTheEntryListsIsItsKey) {
+  QROOT_NEED_TERMINFO_ENTRY(GetParam());
+  using enum KeyAction;
+  struct Expected {
+    KeyAction action;
+    std::uint8_t code = 0;  // for a character
+  };
+  // (kb2, the keypad's centre, is the Begin key, or 5 in application mode:
+  // entries differ in which one they name.)
+  std::map<std::string, Expected> keys = {
+      {"kbs", {Backspace}},      {"kent", {Enter}},         {"kcub1", {Left}},
+      {"kcuf1", {Right}},        {"kcuu1", {Beep}},         {"kcud1", {Beep}},
+      {"khome", {Home}},         {"kend", {End}},           {"kich1", {Insert}},
+      {"kdch1", {Delete}},       {"kpp", {Beep}},           {"knp", {Beep}},
+      {"kcbt", {Beep}},          {"kLFT", {Left}},          {"kRIT", {Right}},
+      {"kHOM", {Home}},          {"kEND", {End}},           {"kIC", {Insert}},
+      {"kDC", {Delete}},         {"kPRV", {Beep}},          {"kNXT", {Beep}},
+      {"kri", {Beep}},           {"kind", {Beep}},          {"kel", {EraseToEnd}},
+      {"kbeg", {Nothing}},       {"ka1", {Character, '7'}}, {"ka3", {Character, '9'}},
+      {"kc1", {Character, '1'}}, {"kc3", {Character, '3'}},
+  };
+  for (int f = 1; f <= 63; ++f)
+    keys["kf" + std::to_string(f)] = {f <= 12 ? Nothing : Beep};  // Shift-, Ctrl-, Alt-F
+  int checked = 0;
+  for (const auto& [name, expected] : keys) {
+    const std::string bytes = testing::capabilityOf(GetParam(), name);
+    if (bytes.empty()) continue;
+    ++checked;
+    const std::string shown = name + " " + printable(bytes);
+    KeyDecoder decoder;
+    std::vector<console::Key> found;
+    for (const char b : bytes) {
+      if (const auto k = decoder.feed(static_cast<std::uint8_t>(b))) found.push_back(*k);
+    }
+    EXPECT_FALSE(decoder.pending()) << shown;
+    ASSERT_EQ(found.size(), 1u) << shown;
+    EXPECT_EQ(found[0].action, expected.action) << shown;
+    if (expected.action == Character) {
+      EXPECT_EQ(found[0].code, expected.code) << shown;
+    }
+  }
+  EXPECT_GE(checked, 10);  // the entry names its cursor and editing keys
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, ListedKeys,
+                         ::testing::Values("xterm-256color", "screen", "tmux-256color", "linux", "vt220",
+                                           "rxvt-unicode", "rxvt"),
+                         [](const ::testing::TestParamInfo<const char*>& entry) {
+                           std::string name;
+                           for (const char c : std::string(entry.param)) name += std::isalnum(c) ? c : '_';
+                           return name;
+                         });
 
 TEST(KeyDecoder, TheTerminalsEraseCharacterIsBackspace) {
   EXPECT_EQ(decode("\x15", 0x15), std::vector<KeyAction>{KeyAction::Backspace});

@@ -1,10 +1,9 @@
-// The keyboard on a pseudo-terminal: sequences split across reads, the lone
-// Esc after its wait, typed UTF-8 characters, keys waiting, a hang-up, a
+// The keyboard on a pseudo-terminal: sequences split across reads and across
+// pauses of a slow link, the lone Esc after its wait, the bound on a
+// sequence's time, typed UTF-8 characters, keys waiting, a hang-up, a
 // continue after a stop, and the terminal's answer to the question for the
 // cursor style among the keys and at the end.
 #include <gtest/gtest.h>
-#include <pty.h>
-#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -13,10 +12,13 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/Keyboard.h"
 #include "platform/Signals.h"
+#include "platform/TerminalEnd.h"
 #include "platform/TerminalModes.h"
+#include "tests/support/pseudoTerminal.h"
 
 namespace qroot::platform {
 namespace {
@@ -24,15 +26,12 @@ namespace {
 using console::KeyAction;
 
 struct KeyboardOnPty : ::testing::Test {
-  int master = -1, slave = -1;
+  testing::PseudoTerminal pty;
+  const int slave = pty.slave();
   const TerminalCharset utf8{"UTF-8"};
   void SetUp() override {
-    ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    ASSERT_TRUE(pty.opened());
     ASSERT_TRUE(TerminalModes::take(slave).has_value());
-  }
-  void TearDown() override {
-    if (master >= 0) ::close(master);
-    ::close(slave);
   }
   // Polls with a deadline until the keyboard sees something typed.
   static void waitForKey(Keyboard& keyboard) {
@@ -41,22 +40,9 @@ struct KeyboardOnPty : ::testing::Test {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
   }
-  // Waits, with a deadline, until the terminal holds `bytes` bytes for reading.
-  void waitForBytes(int bytes) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    int available = 0;
-    while (::ioctl(slave, FIONREAD, &available) == 0 && available < bytes &&
-           std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-  }
-  void type(const std::string& bytes) {
-    ASSERT_EQ(::write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-  }
-  int available() const {
-    int bytes = 0;
-    return ::ioctl(slave, FIONREAD, &bytes) == 0 ? bytes : -1;
-  }
+  void waitForBytes(int bytes) { pty.waitForWaiting(bytes); }
+  void type(const std::string& bytes) { ASSERT_TRUE(pty.type(bytes)); }
+  int available() const { return pty.waiting(); }
 };
 
 const std::string answerOf4 = "\x1bP1$r4 q\x1b\\";  // a steady underline
@@ -71,6 +57,73 @@ TEST_F(KeyboardOnPty, ASequenceSplitAcrossReadsIsOneKey) {
   const console::Key x = keyboard.nextKey();
   EXPECT_EQ(x.action, KeyAction::Character);
   EXPECT_EQ(x.code, 'x');
+}
+
+// Over a slow link a sequence comes in pieces, here 100 ms apart, longer than
+// the Esc wait: once more than a lone Esc has come, the sequence is read to
+// its end, and nothing of it is typed. A sequence that does not end within
+// its time is dropped, and the keys after it act.
+struct SlowLink : KeyboardOnPty {
+  struct Piece {
+    std::string bytes;
+    int pauseBefore = 100;  // milliseconds, after the piece before it
+  };
+  struct Case {
+    const char* name;
+    std::vector<Piece> pieces;
+    std::vector<KeyAction> keys;  // what nextKey gives, in order
+    std::string typed;            // the characters among them
+    std::optional<int> style;     // the cursor style's answer noted
+  };
+  static constexpr int afterTheBound = Keyboard::sequenceWaitMilliseconds + 200;
+
+  void check(const Case& c) {
+    SCOPED_TRACE(c.name);
+    Keyboard keyboard(slave, 127, utf8);
+    std::optional<int> style;
+    keyboard.onCursorStyleAnswer([&](std::optional<int> answer) { style = answer; });
+    std::thread typist([&] {
+      for (std::size_t i = 0; i < c.pieces.size(); ++i) {
+        if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(c.pieces[i].pauseBefore));
+        type(c.pieces[i].bytes);
+      }
+    });
+    std::vector<KeyAction> keys;
+    std::string typed;
+    for (std::size_t i = 0; i < c.keys.size(); ++i) {
+      const console::Key key = keyboard.nextKey();
+      keys.push_back(key.action);
+      if (key.action == KeyAction::Character) typed += static_cast<char>(key.code);
+    }
+    typist.join();
+    EXPECT_EQ(keys, c.keys);
+    EXPECT_EQ(typed, c.typed);
+    EXPECT_EQ(style, c.style);
+    EXPECT_FALSE(keyboard.keyWaiting());
+  }
+};
+
+TEST_F(SlowLink, ASequenceInPiecesIsReadToItsEnd) {
+  using enum KeyAction;
+  const Case cases[] = {
+      {"CsiLeft", {{"\x1b["}, {"D"}, {"x"}}, {Left, Character}, "x", {}},
+      {"CtrlLeftWithItsModifier", {{"\x1b[1;5"}, {"D"}, {"x"}}, {WordLeft, Character}, "x", {}},
+      {"Ss3Left", {{"\x1bO"}, {"D"}, {"x"}}, {Left, Character}, "x", {}},
+      {"MouseReport", {{"\x1b[M"}, {" !"}, {"!"}, {"x"}}, {Nothing, Character}, "x", {}},
+      {"CursorStyleAnswer", {{"\x1bP"}, {"1$r4 q"}, {"\x1b"}, {"\\x"}}, {Character}, "x", 4},
+      {"OscReplyBetweenTypedKeys",
+       {{"1\x1b]11;rgb:ffff/"}, {"ffff/ffff\x07"}, {"2"}},
+       {Character, Character},
+       "12",
+       {}},
+  };
+  for (const Case& c : cases) check(c);
+}
+
+TEST_F(SlowLink, ASequenceThatDoesNotEndInItsTimeIsDroppedAndTheKeysAfterItAct) {
+  using enum KeyAction;
+  check({"AString", {{"\x1b]11;rgb"}, {"x", afterTheBound}}, {Character}, "x", {}});
+  check({"AKeysSequence", {{"\x1b[1;"}, {"x", afterTheBound}}, {Nothing, Character}, "x", {}});
 }
 
 TEST_F(KeyboardOnPty, ALoneEscIsTheEscKeyAfterItsWait) {
@@ -105,13 +158,42 @@ TEST_F(KeyboardOnPty, TypedAheadKeysAreDiscarded) {
 
 TEST_F(KeyboardOnPty, AHangUpIsADeviceErrorNotABusyLoop) {
   Keyboard keyboard(slave, 127, utf8);
-  ::close(master);
-  master = -1;
+  pty.hangUp();
   const console::Key key = keyboard.nextKey();
   EXPECT_EQ(key.action, KeyAction::DeviceError);
   // The end of the terminal's input, or EIO, as the kernel reports the hang-up.
   EXPECT_TRUE(key.error == ErrorCode::DeviceUnavailable || key.error == ErrorCode::DeviceIOError)
       << static_cast<int>(key.error);
+}
+
+// A control string still coming is no key waiting (the characters typed
+// before it are shown meanwhile); another sequence begun is one.
+TEST_F(KeyboardOnPty, AControlStringStillComingIsNoKeyWaitingButASequenceBegunIs) {
+  Keyboard keyboard(slave, 127, utf8);
+  type("\x1b]11;rgb:");
+  waitForBytes(9);
+  EXPECT_FALSE(keyboard.keyWaiting());
+  type("ffff\x07\x1b[");
+  waitForBytes(7);
+  EXPECT_TRUE(keyboard.keyWaiting());
+  type("D");
+  EXPECT_EQ(keyboard.nextKey().action, KeyAction::Left);
+}
+
+// A sequence half read when the keys typed ahead are dropped is read to its
+// end when the rest comes, and goes with them: nothing of it is typed.
+TEST_F(KeyboardOnPty, ASequenceBegunBeforeADiscardGoesWithTheKeysTypedAhead) {
+  for (const std::string& begun : {std::string("\x1b]11;rgb:"), std::string("\x1b[1;")}) {
+    SCOPED_TRACE(begun.substr(1));
+    Keyboard keyboard(slave, 127, utf8);
+    type("ab" + begun);
+    waitForBytes(static_cast<int>(begun.size()) + 2);
+    keyboard.discardTypedAhead();
+    type(begun[1] == ']' ? "ffff\x07x" : "5Dx");
+    const console::Key x = keyboard.nextKey();
+    EXPECT_EQ(x.action, KeyAction::Character);
+    EXPECT_EQ(x.code, 'x');
+  }
 }
 
 // The answer comes whenever the terminal sends it: among the keys it is no
@@ -175,7 +257,8 @@ TEST_F(KeyboardOnPty, TheEndAwaitsTheAnswerOnlyWhereItMayStillCome) {
 // and the continue reach the program while it writes, must still wake the
 // next wait, which then takes the terminal again once.
 TEST_F(KeyboardOnPty, AContinueBeforeTheWaitIsTakenUpByIt) {
-  restoreTerminalOnSignals(-1, "", -1, termios{});
+  static const TerminalEnd noEnd{};
+  restoreTerminalOnSignals(-1, noEnd, -1, termios{});
   Keyboard keyboard(slave, 127, utf8);
   int resumes = 0;
   keyboard.onResume([&] { ++resumes; });

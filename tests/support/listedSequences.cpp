@@ -6,8 +6,9 @@
 #include <term.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
+
+#include "platform/Terminfo.h"
 
 namespace qroot::testing {
 
@@ -15,21 +16,8 @@ namespace {
 
 bool validString(const char* string) { return string != nullptr && string != reinterpret_cast<char*>(-1); }
 
-std::string unpadded(const char* capability) {
-  std::string out;
-  for (const char* p = capability; *p != '\0'; ++p) {
-    if (p[0] == '$' && p[1] == '<') {
-      const char* q = p + 2;
-      while (std::isdigit(static_cast<unsigned char>(*q)) != 0 || *q == '.' || *q == '*' || *q == '/') ++q;
-      if (*q == '>' && q > p + 2) {
-        p = q;
-        continue;
-      }
-    }
-    out += *p;
-  }
-  return out;
-}
+// The entry's strings as the display keeps them: without their padding.
+std::string unpadded(const char* capability) { return platform::withoutPadding(capability); }
 
 bool setUp(const std::string& name) {
   int result = 0;
