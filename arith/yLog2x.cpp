@@ -179,55 +179,6 @@ Log2Fast log2Fast(Extended x) {
   return withExponent(nx.unbiasedExponent(), lm);
 }
 
-// ---- The fast path for a Single's significand ------------------------------
-//
-// m with at most 23 fraction bits: r1 = m c_j - 1 as above has at most 47, so
-// R1 = r1 * 2^64 is exact. A second step with k = floor(r1 * 2^16) (0 to 256)
-// and d_k = ceil(2^33 / (2^16 + k)) / 2^17, so that 1 / (1 + k/2^16) <= d_k <
-// 1 / (1 + k/2^16) + 2^-17, gives r2 = (1 + r1) d_k - 1 in [0, 1.51 * 2^-16),
-// with at most 64 fraction bits: R2 = r2 * 2^64 is exact too. Then
-//   log2(m) = T_j + T2_k + log2(1 + r2),  T2_k = -log2(d_k) (a table),
-// and, in groups that do not wait on one another (a_k = 1 / (k ln 2) as above),
-//   log2(1 + r2) = r2 a_1 - r2^2 B - r2^4 C,  B = a_2 - r2 a_3,
-//   C = (a_4 - r2 a_5) + r2^2 (a_6 - r2 a_7),
-// B in 128 bits, C in 64; every product is truncated. R2^2 is exact in 128
-// bits (units 2^-128); for r2^4 it is cut to 64 bits at 2^-94 and squared to
-// 64 bits at 2^-124.
-//
-// Error, in units of 2^-127: r2 a_1 errs by less than 1, r2^2 B by 3 (B's own
-// 2 shrunk by r2^2). C errs by less than 4 units of 2^-64 (a_4, two products
-// and r2^2 cut to 2^-64), which reach the sum through r2^4 < 2^-61.6: below 11;
-// r2^4 at 2^-124 errs by less than 3 of its units (8 of ours), times C < 0.37:
-// below 9; the product r2^4 C adds 1. The cut after r2^7 leaves less than
-// r2^8 / (8 ln 2) < 2^-125, 4 units; T_j and T2_k add 1 each. So log2(m) errs
-// by less than 31 units. We state 2^6 units (2^-121).
-
-Log2Fast log2SingleFast(Extended x) {
-  const Log2Tables& tables = log2Tables;
-  const Normalised nx = normalise(x);
-  QROOT_ASSERT((nx.significand & ((std::uint64_t{1} << 40) - 1)) == 0);
-  const std::uint32_t j = static_cast<std::uint32_t>(nx.significand >> 55) & 0xFFu;
-  // R1: the 87-bit product m * c_j (at 2^-87) less 1, shifted right by 23.
-  const UInt128 product = multiply64To128(nx.significand, tables.c[j]);
-  const std::uint64_t r1 = shiftRight128(subtract128(product, UInt128{std::uint64_t{1} << 23, 0}), 23).lo;
-  const std::size_t k = static_cast<std::size_t>(r1 >> 48);
-  // R2 = (2^64 + R1) d / 2^17 - 2^64, R1 a multiple of 2^17; the sum wraps
-  // past 2^64 into [0, 2^49).
-  const std::uint64_t d = tables.d[k];
-  const std::uint64_t r2 = (r1 >> 17) * d + (d << 47);
-  const auto head64 = [&](std::size_t i) { return (tables.head[i].hi << 1) | (tables.head[i].lo >> 63); };
-  const UInt128 square = multiply64To128(r2, r2);  // r2^2, units 2^-128
-  const UInt128 first = multiply128By64High(tables.head[1], r2);
-  const UInt128 b = subtract128(tables.head[2], multiply128By64High(tables.head[3], r2));
-  const std::uint64_t c = head64(4) - multiplyHigh64(r2, head64(5)) +
-                          multiplyHigh64(square.hi, tables.tail[6] - multiplyHigh64(r2, tables.tail[7]));
-  const std::uint64_t square94 = shiftRight128(square, 34).lo, fourth124 = multiplyHigh64(square94, square94);
-  const UInt128 sum = subtract128(subtract128(first, multiplyHigh128Truncated(square, b)),
-                                  shiftRight128(multiply64To128(fourth124, c), 61));
-  const UInt128 lm = add128(add128(tables.t[j], tables.t2[k]), sum);  // units 2^-127
-  return withExponent(nx.unbiasedExponent(), lm);
-}
-
 std::optional<Extended> yLog2xFast(Extended y, Extended x, ExceptionFlags& flags) {
   const Log2Fast l = log2Fast(x);
   const std::array<std::uint64_t, 3>& words = l.words;
