@@ -146,37 +146,6 @@ constexpr QuotientRemainder64 divide128By64(UInt128 numerator, std::uint64_t div
 #endif
 }
 
-// The reciprocal of a normalised divisor d (bit 63 set), as divideByReciprocal
-// takes it: floor((2^128 - 1) / d) - 2^64, which lies in [0, 2^64).
-constexpr std::uint64_t reciprocal64(std::uint64_t divisor) {
-  QROOT_ASSERT((divisor >> 63) != 0);
-  // 2^128 - 1 - 2^64 * d is the numerator (~d : ~0), whose high word is below d.
-  return divide128By64(UInt128{~divisor, ~std::uint64_t{0}}, divisor).quotient;
-}
-
-// divide128By64 for a normalised divisor, given its reciprocal64: two
-// multiplications and a correction instead of a division (the two-by-one
-// division by an invariant integer of Moller and Granlund). The work that
-// depends on the numerator is short, and the reciprocal depends on the divisor
-// alone, so a chain of divisions through their dividends waits for little.
-// The estimate  hi(v * hi) + hi + 1  is at most one away: one too large about
-// half the time, corrected without a branch; one too small rarely.
-constexpr QuotientRemainder64 divideByReciprocal(UInt128 numerator, std::uint64_t divisor,
-                                                 std::uint64_t reciprocal) {
-  QROOT_ASSERT((divisor >> 63) != 0 && numerator.hi < divisor);
-  const UInt128 estimate = add128(multiply64To128(reciprocal, numerator.hi), numerator);
-  std::uint64_t quotient = estimate.hi + 1;
-  std::uint64_t remainder = numerator.lo - quotient * divisor;
-  const std::uint64_t tooLarge = 0 - static_cast<std::uint64_t>(remainder > estimate.lo);
-  quotient += tooLarge;
-  remainder += divisor & tooLarge;
-  if (remainder >= divisor) [[unlikely]] {
-    ++quotient;
-    remainder -= divisor;
-  }
-  return {quotient, remainder};
-}
-
 // The bits below a quotient's last place as roundPack takes them (bit 63 the
 // half-unit, any other bit something above it), from the remainder of its
 // division, remainder < divisor: a remainder of at least half the divisor sets
