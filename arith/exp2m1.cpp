@@ -62,18 +62,8 @@ Approximation exp2m1Slow(Extended x, int fractionWords) {
   // The full product of the two (F + 1)-word integers.
   Approximation result;
   result.negative = x.sign();
-  result.words.assign(2 * wScaled.words.size(), 0);
-  for (std::size_t i = 0; i < wScaled.words.size(); ++i) {
-    std::uint64_t carry = 0;
-    for (std::size_t j = 0; j < s.words.size(); ++j) {
-      const UInt128 p =
-          add128(add128(multiply64To128(wScaled.words[i], s.words[j]), UInt128{0, result.words[i + j]}),
-                 UInt128{0, carry});
-      result.words[i + j] = p.lo;
-      carry = p.hi;
-    }
-    result.words[i + s.words.size()] = carry;
-  }
+  result.words.resize(wScaled.words.size() + s.words.size());
+  multiword::multiplyFull(wScaled.words, s.words, result.words);
   result.scale = -128 * f + e - 63;
   result.errorUnits = 256 * static_cast<std::uint64_t>(f);
   result.errorShift = bitLength(result.words) - 64 * f;
@@ -141,22 +131,6 @@ UInt128 seriesK(const Exp2Tables& t, UInt128 w, bool alternate) {
   return sum;
 }
 
-// The full 256-bit product of two 128-bit numbers, little-endian words.
-std::array<std::uint64_t, 4> multiply128Full(UInt128 a, UInt128 b) {
-  const UInt128 ll = multiply64To128(a.lo, b.lo), lh = multiply64To128(a.lo, b.hi);
-  const UInt128 hl = multiply64To128(a.hi, b.lo), hh = multiply64To128(a.hi, b.hi);
-  std::array<std::uint64_t, 4> r{ll.lo, 0, 0, 0};
-  UInt128 middle = add128(UInt128{0, ll.hi}, UInt128{0, lh.lo});
-  middle = add128(middle, UInt128{0, hl.lo});
-  r[1] = middle.lo;
-  UInt128 upper = add128(UInt128{0, middle.hi}, UInt128{0, lh.hi});
-  upper = add128(upper, UInt128{0, hl.hi});
-  upper = add128(upper, UInt128{0, hh.lo});
-  r[2] = upper.lo;
-  r[3] = hh.hi + upper.hi;
-  return r;
-}
-
 // The fast path's approximation, handed to `take` as (negative, words, scale,
 // errorUnits, errorShift), with two words, or four in the floating form.
 template <typename Take>
@@ -173,7 +147,9 @@ auto approximate(Extended x, Take take) {
     const UInt128 wk = shiftRight128(multiplyHigh128Truncated(w, seriesK(t, w, negative)), 1);
     const UInt128 one{std::uint64_t{1} << 63, 0};  // units 2^-127
     const UInt128 factor = negative ? subtract128(one, wk) : add128(one, wk);
-    const std::array<std::uint64_t, 4> product = multiply128Full(wSignificand, factor);
+    std::array<std::uint64_t, 4> product;
+    multiword::multiplyFull(std::array{wSignificand.lo, wSignificand.hi}, std::array{factor.lo, factor.hi},
+                            product);
     const int length = 256 - countLeadingZeros64(product[3]);
     return take(negative, product, e - 127 - 127, 1, length - exp2m1FastRelativeBits);
   }

@@ -89,14 +89,8 @@ Extended yLog2xSlow(Extended y, Extended x, ExceptionFlags& flags) {
   const Normalised ny = normalise(y);
   for (int f = 3;; f *= 2) {
     const Approximation l = log2Slow(x, f);
-    std::vector<std::uint64_t> product(l.words.size() + 1, 0);
-    std::uint64_t carry = 0;
-    for (std::size_t i = 0; i < l.words.size(); ++i) {
-      const UInt128 p = add128(multiply64To128(l.words[i], ny.significand), UInt128{0, carry});
-      product[i] = p.lo;
-      carry = p.hi;
-    }
-    product.back() = carry;
+    std::vector<std::uint64_t> product(l.words.size() + 1);
+    multiword::multiplyByWord(l.words, ny.significand, product);
     ExceptionFlags attempt = 0;
     const std::optional<Extended> r =
         roundApproximation(l.negative != y.sign(), product, l.scale + ny.unbiasedExponent() - 63,
@@ -189,13 +183,7 @@ std::optional<Extended> yLog2xFast(Extended y, Extended x, ExceptionFlags& flags
     return roundApproximation(sign, words, ny.unbiasedExponent() - 127, log2FastErrorUnits, 0, flags);
   // Otherwise times the significand of y.
   std::array<std::uint64_t, 4> scaled;
-  std::uint64_t carry = 0;
-  for (std::size_t i = 0; i < 3; ++i) {
-    const UInt128 p = add128(multiply64To128(words[i], ny.significand), UInt128{0, carry});
-    scaled[i] = p.lo;
-    carry = p.hi;
-  }
-  scaled[3] = carry;
+  multiword::multiplyByWord(words, ny.significand, scaled);
   return roundApproximation(sign, scaled, ny.unbiasedExponent() - 63 - 127, log2FastErrorUnits, 64, flags);
 }
 
