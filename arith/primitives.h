@@ -76,7 +76,9 @@ constexpr UInt128 subtract128(UInt128 a, UInt128 b) {
   return UInt128{a.hi - b.hi - (a.lo < b.lo ? 1u : 0u), a.lo - b.lo};
 }
 
-constexpr bool lessThan128(UInt128 a, UInt128 b) { return a.hi < b.hi || (a.hi == b.hi && a.lo < b.lo); }
+// a < b, its parts joined without short-circuiting: the words are data, and a
+// branch on them is as often wrong as right.
+constexpr bool lessThan128(UInt128 a, UInt128 b) { return (a.hi < b.hi) | ((a.hi == b.hi) & (a.lo < b.lo)); }
 
 // a shifted left by count, 0 <= count < 128.
 constexpr UInt128 shiftLeft128(UInt128 a, int count) {

@@ -109,21 +109,25 @@ Extended yLog2xSlow(Extended y, Extended x, ExceptionFlags& flags) {
 // (1 + j/256) + 2^-24 and r = m * c_j - 1 lies in [0, 2^-8 + 2^-24): exact in
 // 128 bits (64 + 25 significant bits). With a_k = 1 / (k ln 2),
 //   log2(m) = T_j + log2(1 + r),  T_j = -log2(c_j) (a table),
-//   log2(1 + r) = r * H1,  H_k = a_k - r * H_(k+1),  H_6 = sum over i of (-r)^i a_(6+i), i < 9,
-// all partial sums positive, since r < 2^-8. The tail H_6 is summed in 64 bits
-// in pairs (a_k - r a_(k+1)) joined by r^2, r^4 and r^8. Units are 2^-127 (r:
-// 2^-128); every 128-bit product is truncated (multiplyHigh128Truncated: low by
-// less than 2 units).
+//   log2(1 + r) = r * H_1,  H_1 = (a_1 - r a_2) + r^2 (a_3 - r a_4) + r^4 (a_5 - r H_6),
+//   H_6 = sum over i of (-r)^i a_(6+i), i < 9,
+// every group positive, since r < 2^-8, and the groups independent of one
+// another. The tail H_6 is summed in 64 bits in pairs (a_k - r a_(k+1)) joined
+// by r^2, r^4 and r^8. Units are 2^-127 (r and its powers: 2^-128); every
+// 128-bit product is truncated (multiplyHigh128Truncated: low by less than 2
+// units).
 //
 // Error, in units of 2^-127: the 64-bit tail H_6 errs by at most 16 units of
 // 2^-64 (coefficients, the four pair products, the powers of r and the three
 // joining products), i.e. 2^67 units, and reaches log2(1 + r) multiplied by
-// r^6 < 2^-47.9: 2^19.1 units. Each of the five 128-bit steps adds at most 3
-// (coefficient and product), shrunk by r on the way out; the product r * H1
-// adds 2; the series cut after r^14 leaves less than r^15 / (15 ln 2) <
-// 2^-123.3, i.e. 2^3.7 units; T_j adds 1.01. So log2(m) errs by less than
-// 2^19.2 units. We state 2^20 units (2^-107): relatively 2^-84 even for the
-// Singles nearest 1, where |log2(x)| > 2^-23.
+// r^6 < 2^-47.9: 2^19.1 units. In H_1 the first group errs by less than 3
+// (coefficients and product); r^2 by 1, which its group (below 0.49) shrinks,
+// and its product adds 2; r^4 by less than 2 and its product 2; the groups'
+// own errors shrink by r^2 and r^4: below 9 in all, shrunk by r on the way out.
+// The product r * H_1 adds 2; the series cut after r^14 leaves less than
+// r^15 / (15 ln 2) < 2^-123.3, i.e. 2^3.7 units; T_j adds 1.01. So log2(m)
+// errs by less than 2^19.2 units. We state 2^20 units (2^-107): relatively
+// 2^-84 even for the Singles nearest 1, where |log2(x)| > 2^-23.
 
 namespace {
 
@@ -158,7 +162,7 @@ Log2Fast log2Fast(Extended x) {
   // bits) has 87 fraction bits; at 2^-128 it is shifted left by 41.
   const UInt128 product = multiply64To128(nx.significand, tables.c[j]);
   const UInt128 r = shiftLeft128(subtract128(product, UInt128{std::uint64_t{1} << 23, 0}), 41);
-  // The 64-bit tail H_6, then the 128-bit steps down to H_1.
+  // The 64-bit tail H_6, then the three groups of H_1.
   const std::uint64_t r64 = r.hi, r2 = multiplyHigh64(r64, r64), r4 = multiplyHigh64(r2, r2),
                       r8 = multiplyHigh64(r4, r4);
   const auto tailPair = [&](std::size_t k) {
@@ -167,9 +171,14 @@ Log2Fast log2Fast(Extended x) {
   const std::uint64_t tail = tailPair(6) + multiplyHigh64(r2, tailPair(8)) +
                              multiplyHigh64(r4, tailPair(10) + multiplyHigh64(r2, tailPair(12))) +
                              multiplyHigh64(r8, tables.tail[14]);
-  UInt128 h = UInt128{tail >> 1, tail << 63};
-  for (std::size_t k = 5; k >= 1; --k) h = subtract128(tables.head[k], multiplyHigh128Truncated(r, h));
-  const UInt128 lm = add128(tables.t[j], multiplyHigh128Truncated(r, h));  // units 2^-127
+  const auto group = [&](std::size_t k, UInt128 next) {  // a_k - r * next
+    return subtract128(tables.head[k], multiplyHigh128Truncated(r, next));
+  };
+  const UInt128 square = multiplyHigh128Truncated(r, r), fourth = multiplyHigh128Truncated(square, square);
+  const UInt128 h1 =
+      add128(add128(group(1, tables.head[2]), multiplyHigh128Truncated(square, group(3, tables.head[4]))),
+             multiplyHigh128Truncated(fourth, group(5, UInt128{tail >> 1, tail << 63})));
+  const UInt128 lm = add128(tables.t[j], multiplyHigh128Truncated(r, h1));  // units 2^-127
   return withExponent(nx.unbiasedExponent(), lm);
 }
 
