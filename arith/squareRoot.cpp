@@ -115,8 +115,10 @@ inline Extended rootOf(std::int32_t exponent, std::uint64_t significand, Excepti
   const auto difference = static_cast<std::int64_t>(radicandShifted - t * t);
   const std::int64_t step = multiplyHighSigned(difference, scale);
   // Far enough from 0, 1/2 and 1 (2^-20, beyond the error), the step's
-  // fraction decides on its own, which it does when it lies far from a multiple
-  // of one half.
+  // fraction decides on its own: the exact root lies on the same side of every
+  // rounding boundary, so correctedRoot would round it to the same bits and
+  // flags. Only near a multiple of one half does the correction run (correcting
+  // every root takes about half as long again).
   constexpr std::int64_t margin = std::int64_t{1} << 10, half = std::int64_t{1} << 29;  // 2^-20, 1/2
   if (((static_cast<std::uint64_t>(step + margin) & (half - 1)) <= 2 * margin)) [[unlikely]] {
     return correctedRoot(exponent, significand, start + static_cast<std::uint64_t>(step >> 30), flags);
