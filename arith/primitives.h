@@ -76,8 +76,8 @@ constexpr UInt128 subtract128(UInt128 a, UInt128 b) {
   return UInt128{a.hi - b.hi - (a.lo < b.lo ? 1u : 0u), a.lo - b.lo};
 }
 
-// a < b, its parts joined without short-circuiting: the words are data, and a
-// branch on them is as often wrong as right.
+// a < b, its parts joined as one expression rather than by short-circuiting:
+// the words are data, on which a branch would be a guess.
 constexpr bool lessThan128(UInt128 a, UInt128 b) { return (a.hi < b.hi) | ((a.hi == b.hi) & (a.lo < b.lo)); }
 
 // a shifted left by count, 0 <= count < 128.

@@ -15,8 +15,7 @@
 // The x87 loop that only loads and drops b[i] shows what the loads and the loop
 // cost (less than one add's latency). Each x87 benchmark checks that its final
 // values are the software's, bit for bit, so both sides do the same work.
-// A division chains through its dividend, x = x / b[i]; what depends on the
-// divisor alone (the software's reciprocal of it) lies off that path.
+// A division chains through its dividend, x = x / b[i].
 // The stores to a Single load each element from memory, store it, and write
 // its Single to memory, on both sides.
 // The arrays are long enough (16384 pairs) that the branch predictor cannot
