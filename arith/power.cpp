@@ -5,7 +5,6 @@
 #include "arith/operands.h"
 #include "arith/operations.h"
 #include "arith/primitives.h"
-#include "arith/roundPack.h"
 #include "base/contract.h"
 
 namespace qroot::arith {
