@@ -1,7 +1,5 @@
 // FADD and FSUB: a + b and a - b, the exact sum rounded once.
 // An exact zero sum is +0, except that -0 + -0 (and -0 - +0) is -0.
-#include <optional>
-
 #include "arith/operands.h"
 #include "arith/operations.h"
 #include "arith/roundPack.h"
@@ -45,10 +43,20 @@ Extended addMagnitudes(bool sign, Normalised x, Normalised y, std::uint32_t dist
   return roundPack(sign, x.exponent + 1 - shift, normalised.hi, normalised.lo, flags);
 }
 
-// a + b, with the sign of b taken as `signB`, where a NaN, an infinity or a
-// zero decides the sum on its own; nothing when both are finite and non-zero
-// (denormals among them).
-std::optional<Extended> sumOfUnusual(Extended a, Extended b, bool signB, ExceptionFlags& flags) {
+// (-1)^signA |x| + (-1)^signB |y|. The larger magnitude goes first; which one
+// it is is data, so it is chosen without a branch, and the distance of the
+// exponents is taken apart from it.
+Extended addNormalised(bool signA, Normalised x, bool signB, Normalised y, ExceptionFlags& flags) {
+  const std::int32_t difference = x.exponent - y.exponent;
+  const bool yLarger = (difference < 0) | ((difference == 0) & (x.significand < y.significand));
+  const auto distance = static_cast<std::uint32_t>(difference < 0 ? -difference : difference);
+  return addMagnitudes(yLarger ? signB : signA, yLarger ? y : x, yLarger ? x : y, distance, signA != signB,
+                       flags);
+}
+
+// a + b, with the sign of b taken as `signB`, where one operand at least is not
+// a normal number.
+Extended addUnusual(Extended a, Extended b, bool signB, ExceptionFlags& flags) {
   const bool signA = a.sign();
   if (isSpecial(a) || isSpecial(b)) {
     if (isNaNOrUnsupported(a) || isNaNOrUnsupported(b)) return propagateNaN(a, b, flags);
@@ -67,23 +75,15 @@ std::optional<Extended> sumOfUnusual(Extended a, Extended b, bool signB, Excepti
     const Normalised n = normalise(a.isZero() ? b : a);
     return roundPack(sign, n.exponent, n.significand, 0, flags);
   }
-  return std::nullopt;
+  return addNormalised(signA, normalise(a), signB, normalise(b), flags);
 }
 
 // a + b, with the sign of b taken as `signB`.
 Extended addSigned(Extended a, Extended b, bool signB, ExceptionFlags& flags) {
-  if (!a.isNormal() || !b.isNormal()) [[unlikely]] {
-    if (const std::optional<Extended> sum = sumOfUnusual(a, b, signB, flags)) return *sum;
-  }
-  // The larger magnitude first; which one it is is data, so it is chosen
-  // without a branch, and the distance of the exponents taken apart from it.
-  const bool signA = a.sign();
-  const Normalised x = normalise(a), y = normalise(b);
-  const std::int32_t difference = x.exponent - y.exponent;
-  const bool yLarger = (difference < 0) | ((difference == 0) & (x.significand < y.significand));
-  const auto distance = static_cast<std::uint32_t>(difference < 0 ? -difference : difference);
-  return addMagnitudes(yLarger ? signB : signA, yLarger ? y : x, yLarger ? x : y, distance, signA != signB,
-                       flags);
+  if (!a.isNormal() || !b.isNormal()) [[unlikely]]
+    return addUnusual(a, b, signB, flags);
+  return addNormalised(a.sign(), Normalised{a.biasedExponent(), a.significand}, signB,
+                       Normalised{b.biasedExponent(), b.significand}, flags);
 }
 
 }  // namespace
