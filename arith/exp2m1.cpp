@@ -62,18 +62,8 @@ Approximation exp2m1Slow(Extended x, int fractionWords) {
   // The full product of the two (F + 1)-word integers.
   Approximation result;
   result.negative = x.sign();
-  result.words.assign(2 * wScaled.words.size(), 0);
-  for (std::size_t i = 0; i < wScaled.words.size(); ++i) {
-    std::uint64_t carry = 0;
-    for (std::size_t j = 0; j < s.words.size(); ++j) {
-      const UInt128 p =
-          add128(add128(multiply64To128(wScaled.words[i], s.words[j]), UInt128{0, result.words[i + j]}),
-                 UInt128{0, carry});
-      result.words[i + j] = p.lo;
-      carry = p.hi;
-    }
-    result.words[i + s.words.size()] = carry;
-  }
+  result.words.resize(wScaled.words.size() + s.words.size());
+  multiword::multiplyFull(wScaled.words, s.words, result.words);
   result.scale = -128 * f + e - 63;
   result.errorUnits = 256 * static_cast<std::uint64_t>(f);
   result.errorShift = bitLength(result.words) - 64 * f;
@@ -101,16 +91,19 @@ namespace {
 //   x > 0:  2^a - 1  = U_j + U + U_j * U,  U_j = 2^(j/256) - 1,  U = e^w - 1
 //   x < 0:  1 - 2^-a = D_j + V - D_j * V,  D_j = 1 - 2^(-j/256), V = 1 - e^-w
 // with U = w + w^2 K+, V = w - w^2 K-, K+- = sum of (+-w)^i / (i + 2)! for
-// i < 10, every partial sum positive (the 64-bit tail in pairs c_k +- w c_(k+1)
-// joined by w^2 and w^4); units 2^-128. For j = 0 the result
+// i < 10: with c_k = 1/k! and the 64-bit tail q of the terms from c_6 on (in
+// pairs c_k +- w c_(k+1) joined by w^2 and w^4),
+//   K+- = (c_2 +- w c_3) + w^2 ((c_4 +- w c_5) + w^2 q),
+// every group positive and the groups independent of one another; units
+// 2^-128. For j = 0 the result
 // is w * (1 +- w K) in floating form, w = a ln 2 taken from the significand.
 // Every 128-bit product is truncated (multiplyHigh128Truncated: low by < 2).
 //
 // Error, j > 0, in units of 2^-128: w errs by 3 (ln 2's truncation and the
 // product's); the 64-bit tail (the terms from w^4 / 6! on, in pairs joined by
 // w^2 and w^4) by 8 units of 2^-64 (2^67 units), which reach U or V through
-// w^6 < 2^-51.1: 2^15.9 units; the four 128-bit steps of K add 3 each and reach
-// U through w^2 < 2^-17: nothing worth counting, w^2 and the two products 2
+// w^6 < 2^-51.1: 2^15.9 units; the 128-bit groups and products of K add less
+// than 10 and reach U through w^2 < 2^-17: nothing worth counting, w^2 and the two products 2
 // each, the cut after w^11 / 11! less than 2^-130; so U or V errs by less than
 // 2^16. With the table entry (1.01) and
 // the last product (2, and U_j < 1 times U's error): below 2^16.1 units. The
@@ -124,8 +117,10 @@ namespace {
 constexpr std::uint64_t exp2m1FastErrorUnits = std::uint64_t{1} << 17;
 constexpr int exp2m1FastRelativeBits = 102;
 
-// K+ (alternate false) or K- (alternate true) for w in units 2^-128.
-UInt128 seriesK(const Exp2Tables& t, UInt128 w, bool alternate) {
+// K+ (alternate false) or K- (alternate true) for w and its square, in units
+// of 2^-128.
+template <bool alternate>
+UInt128 seriesK(const Exp2Tables& t, UInt128 w, UInt128 square) {
   // The tail in pairs (c_k +- w c_(k+1), all positive), joined by w^2 and w^4.
   const std::uint64_t w64 = w.hi, w2 = multiplyHigh64(w64, w64), w4 = multiplyHigh64(w2, w2);
   const auto pair = [&](std::size_t k) {
@@ -133,28 +128,12 @@ UInt128 seriesK(const Exp2Tables& t, UInt128 w, bool alternate) {
     return alternate ? t.tail[k] - p : t.tail[k] + p;
   };
   const std::uint64_t q = pair(6) + multiplyHigh64(w2, pair(8)) + multiplyHigh64(w4, pair(10));
-  UInt128 sum{q, 0};  // from units of 2^-64 to 2^-128
-  for (std::size_t k = 5; k >= 2; --k) {
-    const UInt128 wq = multiplyHigh128Truncated(w, sum);
-    sum = alternate ? subtract128(t.head[k], wq) : add128(t.head[k], wq);
-  }
-  return sum;
-}
-
-// The full 256-bit product of two 128-bit numbers, little-endian words.
-std::array<std::uint64_t, 4> multiply128Full(UInt128 a, UInt128 b) {
-  const UInt128 ll = multiply64To128(a.lo, b.lo), lh = multiply64To128(a.lo, b.hi);
-  const UInt128 hl = multiply64To128(a.hi, b.lo), hh = multiply64To128(a.hi, b.hi);
-  std::array<std::uint64_t, 4> r{ll.lo, 0, 0, 0};
-  UInt128 middle = add128(UInt128{0, ll.hi}, UInt128{0, lh.lo});
-  middle = add128(middle, UInt128{0, hl.lo});
-  r[1] = middle.lo;
-  UInt128 upper = add128(UInt128{0, middle.hi}, UInt128{0, lh.hi});
-  upper = add128(upper, UInt128{0, hl.hi});
-  upper = add128(upper, UInt128{0, hh.lo});
-  r[2] = upper.lo;
-  r[3] = hh.hi + upper.hi;
-  return r;
+  const auto group = [&](std::size_t k) {  // c_k +- w c_(k+1)
+    const UInt128 p = multiplyHigh128Truncated(w, t.head[k + 1]);
+    return alternate ? subtract128(t.head[k], p) : add128(t.head[k], p);
+  };
+  const UInt128 inner = add128(group(4), multiplyHigh128Truncated(square, UInt128{q, 0}));
+  return add128(group(2), multiplyHigh128Truncated(square, inner));
 }
 
 // The fast path's approximation, handed to `take` as (negative, words, scale,
@@ -170,10 +149,14 @@ auto approximate(Extended x, Take take) {
     const UInt128 wSignificand = multiply128By64High(t.ln2, n.significand);
     const std::int32_t down = -e - 1;
     const UInt128 w = down >= 128 ? UInt128{} : shiftRight128(wSignificand, down);
-    const UInt128 wk = shiftRight128(multiplyHigh128Truncated(w, seriesK(t, w, negative)), 1);
+    const UInt128 square = multiplyHigh128Truncated(w, w);
+    const UInt128 k = negative ? seriesK<true>(t, w, square) : seriesK<false>(t, w, square);
+    const UInt128 wk = shiftRight128(multiplyHigh128Truncated(w, k), 1);
     const UInt128 one{std::uint64_t{1} << 63, 0};  // units 2^-127
     const UInt128 factor = negative ? subtract128(one, wk) : add128(one, wk);
-    const std::array<std::uint64_t, 4> product = multiply128Full(wSignificand, factor);
+    std::array<std::uint64_t, 4> product;
+    multiword::multiplyFull(std::array{wSignificand.lo, wSignificand.hi}, std::array{factor.lo, factor.hi},
+                            product);
     const int length = 256 - countLeadingZeros64(product[3]);
     return take(negative, product, e - 127 - 127, 1, length - exp2m1FastRelativeBits);
   }
@@ -182,7 +165,9 @@ auto approximate(Extended x, Take take) {
   const std::size_t j = static_cast<std::size_t>(a.hi >> 56);
   const UInt128 z = UInt128{a.hi & ((std::uint64_t{1} << 56) - 1), a.lo};
   const UInt128 w = multiplyHigh128Truncated(z, t.ln2);
-  const UInt128 wwk = multiplyHigh128Truncated(multiplyHigh128Truncated(w, w), seriesK(t, w, negative));
+  const UInt128 square = multiplyHigh128Truncated(w, w);
+  const UInt128 wwk =
+      multiplyHigh128Truncated(square, negative ? seriesK<true>(t, w, square) : seriesK<false>(t, w, square));
   UInt128 result;
   if (!negative) {
     const UInt128 u = add128(w, wwk);

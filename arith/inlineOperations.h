@@ -1,6 +1,6 @@
-// Inline versions of multiply and of the binary64 and binary32 stores and
-// loads, for callers on a hot path. Normal operands are handled here, through
-// the same rounding exit (roundPack.h) as the out-of-line operations of
+// Inline forms of the product of two significands and of the stores to a
+// Single, for the number reader. Normal operands are handled here, through the
+// same rounding exits (roundPack.h) as the out-of-line operations of
 // operations.h, which take every other operand; the results and flags are the
 // same either way. The ...Significands and ...Normal... forms are for callers
 // that know their operands to be normal.
@@ -34,14 +34,6 @@ inline Extended multiplySignificands(bool sign, std::int32_t exponentA, std::uin
   return roundPack(sign, exponent, hi, lo, flags);
 }
 
-inline Extended multiplyInline(Extended a, Extended b, ExceptionFlags& flags) {
-  if (a.isNormal() && b.isNormal()) [[likely]] {
-    return multiplySignificands(a.sign() != b.sign(), a.biasedExponent(), a.significand, b.biasedExponent(),
-                                b.significand, flags);
-  }
-  return multiply(a, b, flags);
-}
-
 // FST m32 or FST m64 of a normal value.
 inline std::uint64_t storeNormalInline(const NarrowFormat& format, Extended value, ExceptionFlags& flags) {
   QROOT_ASSERT(value.isNormal());
@@ -49,33 +41,11 @@ inline std::uint64_t storeNormalInline(const NarrowFormat& format, Extended valu
   return roundPackNarrow(format, value.sign(), exponent, value.significand, flags);
 }
 
-inline std::uint64_t storeBinary64Inline(Extended value, ExceptionFlags& flags) {
-  if (value.isNormal()) [[likely]]
-    return storeNormalInline(binary64Format, value, flags);
-  return storeBinary64(value, flags);
-}
-
 inline Single storeSingleInline(Extended value, ExceptionFlags& flags) {
   if (value.isNormal()) [[likely]] {
     return Single{static_cast<std::uint32_t>(storeNormalInline(binary32Format, value, flags))};
   }
   return storeSingle(value, flags);
-}
-
-// FLD m64 of a normal binary64 value (exponent field 1..0x7FE).
-inline Extended loadNormalBinary64Inline(std::uint64_t bits) {
-  const auto exponent = static_cast<std::int32_t>((bits >> 52) & 0x7FFu);
-  QROOT_ASSERT(exponent >= 1 && exponent <= 0x7FE);
-  const std::int32_t biased = exponent - binary64Format.exponentBias() + Extended::exponentBias;
-  return Extended::fromParts((bits >> 63) != 0, static_cast<std::uint16_t>(biased),
-                             Extended::integerBit | (bits << 11));
-}
-
-inline Extended loadBinary64Inline(std::uint64_t bits, ExceptionFlags& flags) {
-  const auto exponent = static_cast<std::uint32_t>((bits >> 52) & 0x7FFu);
-  if (exponent - 1 < 0x7FEu) [[likely]]
-    return loadNormalBinary64Inline(bits);
-  return loadBinary64(bits, flags);
 }
 
 // FST m64, FLD m64, FST m32: the Single of the binary64 rounding of `value`,
@@ -97,7 +67,7 @@ inline Single storeSingleThroughBinary64Inline(Extended value, ExceptionFlags& f
     return Single{static_cast<std::uint32_t>(
         roundPackNarrow(binary32Format, value.sign(), exponent, significand, flags))};
   }
-  return storeSingleInline(loadBinary64Inline(storeBinary64Inline(value, flags), flags), flags);
+  return storeSingle(loadBinary64(storeBinary64(value, flags), flags), flags);
 }
 
 }  // namespace qroot::arith

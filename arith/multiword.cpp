@@ -2,8 +2,6 @@
 #include "arith/multiword.h"
 
 #include <cstddef>
-#include <map>
-#include <mutex>
 
 #include "arith/primitives.h"
 #include "base/contract.h"
@@ -83,32 +81,19 @@ Multiword multiply(const Multiword& a, const Multiword& b) {
   // The full product has 2F + 2 words and 2F fraction words; keep words F..2F.
   QROOT_ASSERT(size(a) == size(b));
   const std::size_t n = size(a), f = n - 1;
-  std::vector<std::uint64_t> full(2 * n, 0);
-  for (std::size_t i = 0; i < n; ++i) {
-    std::uint64_t carry = 0;
-    for (std::size_t j = 0; j < n; ++j) {
-      const UInt128 p =
-          add128(add128(multiply64To128(a.words[i], b.words[j]), UInt128{0, full[i + j]}), UInt128{0, carry});
-      full[i + j] = p.lo;
-      carry = p.hi;
-    }
-    full[i + n] = carry;
-  }
+  std::vector<std::uint64_t> full(2 * n);
+  multiplyFull(a.words, b.words, full);
   Multiword r = zero(static_cast<int>(f));
   for (std::size_t i = 0; i < n; ++i) r.words[i] = full[i + f];
   return r;
 }
 
 Multiword multiplySmall(const Multiword& a, std::uint64_t m) {
-  Multiword r = a;
-  std::uint64_t carry = 0;
-  for (std::size_t i = 0; i < size(r); ++i) {
-    const UInt128 p = add128(multiply64To128(a.words[i], m), UInt128{0, carry});
-    r.words[i] = p.lo;
-    carry = p.hi;
-  }
-  QROOT_ASSERT(carry == 0);  // the product stays below 2^64
-  return r;
+  std::vector<std::uint64_t> product(size(a) + 1);
+  multiplyByWord(a.words, m, product);
+  QROOT_ASSERT(product.back() == 0);  // the product stays below 2^64
+  product.pop_back();
+  return Multiword{product};
 }
 
 Multiword divideSmall(const Multiword& a, std::uint64_t d) {
@@ -197,41 +182,11 @@ Multiword atanhOverArgument(const Multiword& s) {
   return sum;
 }
 
-namespace {
-
-// The constants are computed once for each precision asked for.
-struct ConstantCache {
-  std::mutex mutex;
-  std::map<int, Multiword> ln2, inverseLn2;
-};
-ConstantCache& constantCache() {
-  static ConstantCache cache;
-  return cache;
-}
-
-Multiword computeLn2(int fractionWords) {
+Multiword ln2(int fractionWords) {
   const Multiword third = fromRatio(1, 3, fractionWords);
   return divideSmall(multiplySmall(atanhOverArgument(third), 2), 3);
 }
 
-}  // namespace
-
-Multiword ln2(int fractionWords) {
-  ConstantCache& cache = constantCache();
-  const std::lock_guard<std::mutex> lock(cache.mutex);
-  auto found = cache.ln2.find(fractionWords);
-  if (found == cache.ln2.end()) found = cache.ln2.emplace(fractionWords, computeLn2(fractionWords)).first;
-  return found->second;
-}
-
-Multiword inverseLn2(int fractionWords) {
-  const Multiword l = ln2(fractionWords);
-  ConstantCache& cache = constantCache();
-  const std::lock_guard<std::mutex> lock(cache.mutex);
-  auto found = cache.inverseLn2.find(fractionWords);
-  if (found == cache.inverseLn2.end())
-    found = cache.inverseLn2.emplace(fractionWords, divide(fromInteger(1, fractionWords), l)).first;
-  return found->second;
-}
+Multiword inverseLn2(int fractionWords) { return divide(fromInteger(1, fractionWords), ln2(fractionWords)); }
 
 }  // namespace qroot::arith::multiword

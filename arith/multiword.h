@@ -7,10 +7,48 @@
 // and lies in [0, 2^64). Every operation truncates (rounds towards zero) and so
 // errs by less than one unit of the last place (ulp = 2^(-64F)) unless stated.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
+#include "arith/primitives.h"
+#include "base/contract.h"
+
 namespace qroot::arith::multiword {
+
+// The full products of little-endian unsigned integers of any number of words,
+// the job behind Multiword's products and the fast paths' wide products.
+//
+// a * m into a.size() + 1 words.
+inline void multiplyByWord(std::span<const std::uint64_t> a, std::uint64_t m,
+                           std::span<std::uint64_t> product) {
+  QROOT_ASSERT(product.size() == a.size() + 1);
+  std::uint64_t carry = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const UInt128 p = add128(multiply64To128(a[i], m), UInt128{0, carry});
+    product[i] = p.lo;
+    carry = p.hi;
+  }
+  product[a.size()] = carry;
+}
+
+// a * b into a.size() + b.size() words.
+inline void multiplyFull(std::span<const std::uint64_t> a, std::span<const std::uint64_t> b,
+                         std::span<std::uint64_t> product) {
+  QROOT_ASSERT(product.size() == a.size() + b.size());
+  for (std::uint64_t& w : product) w = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    std::uint64_t carry = 0;
+    for (std::size_t j = 0; j < b.size(); ++j) {
+      const UInt128 p =
+          add128(add128(multiply64To128(a[i], b[j]), UInt128{0, product[i + j]}), UInt128{0, carry});
+      product[i + j] = p.lo;
+      carry = p.hi;
+    }
+    product[i + b.size()] = carry;
+  }
+}
 
 struct Multiword {
   std::vector<std::uint64_t> words;

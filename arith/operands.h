@@ -10,18 +10,6 @@
 #include "arith/primitives.h"
 #include "base/contract.h"
 
-// A condition that is data, true about half the time, on a common path: a
-// hint that the compiler should select between the two values rather than
-// branch, since a branch on it mispredicts often.
-#if defined(__clang__)
-#define QROOT_UNPREDICTABLE(condition) __builtin_unpredictable(condition)
-#elif defined(__GNUC__)
-#define QROOT_UNPREDICTABLE(condition) \
-  __builtin_expect_with_probability(static_cast<bool>(condition), true, 0.5)
-#else
-#define QROOT_UNPREDICTABLE(condition) (condition)
-#endif
-
 namespace qroot::arith {
 
 // A NaN, an infinity or an unsupported encoding: exponent field all ones, or

@@ -2,14 +2,10 @@
 // finite operands, with the condition each ends in.
 #include "arith/power.h"
 
-#include <optional>
-
 #include "arith/operands.h"
 #include "arith/operations.h"
-#include "arith/powerSquare.h"
-#include "arith/powerSteps.h"
 #include "arith/primitives.h"
-#include "arith/roundPack.h"
+#include "base/contract.h"
 
 namespace qroot::arith {
 namespace {
@@ -32,6 +28,36 @@ bool beyondExponentRange(Extended t) {
          (t.biasedExponent() == limitExponent && t.significand >= limitSignificand);
 }
 
+// Step 4 for a finite |t| < 32767.5: n = t to the nearest integer, ties to
+// even (as FRNDINT), and f = t - n, exact (as the subtraction, which cannot
+// round here: |f| <= 1/2 and its bits are those of t below the units bit).
+struct IntegerAndFraction {
+  std::int32_t n;
+  Extended f;
+};
+IntegerAndFraction splitAtUnits(Extended t) {
+  QROOT_ASSERT(!isNaNOrUnsupported(t) && t.biasedExponent() <= Extended::exponentBias + 14);
+  const int e = t.biasedExponent() - Extended::exponentBias;  // -16383 <= e <= 14
+  if (e < -1) return {0, t};                                  // |t| < 1/2: n = 0, f = t
+  const int shift = 63 - e;                                   // 49 <= shift <= 64
+  const std::uint64_t integerPart = shift == 64 ? 0 : t.significand >> shift;
+  const std::uint64_t fraction =
+      shift == 64 ? t.significand : t.significand & ((std::uint64_t{1} << shift) - 1);
+  const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+  const bool roundUp = fraction > half || (fraction == half && (integerPart & 1u) != 0);
+  const std::int32_t magnitude = static_cast<std::int32_t>(integerPart + (roundUp ? 1u : 0u));
+  const std::int32_t n = t.sign() ? -magnitude : magnitude;
+  // f = (fraction - (roundUp ? 2^shift : 0)) * 2^(e - 63), with the sign of t
+  // flipped when t was rounded away from zero.
+  const std::uint64_t fMagnitude =
+      roundUp ? (shift == 64 ? 0 - fraction : (std::uint64_t{1} << shift) - fraction) : fraction;
+  if (fMagnitude == 0) return {n, Extended{}};
+  const int normalise = countLeadingZeros64(fMagnitude);
+  return {n,
+          Extended::fromParts(t.sign() != roundUp, static_cast<std::uint16_t>(t.biasedExponent() - normalise),
+                              fMagnitude << normalise)};
+}
+
 // Steps 1 to 8 on a finite base and a finite exponent.
 PowerOutcome coreSteps(Extended x, Extended y, ExceptionFlags& flags) {
   // 1. A negative base needs an integral exponent below 2^64 in magnitude.
@@ -43,11 +69,6 @@ PowerOutcome coreSteps(Extended x, Extended y, ExceptionFlags& flags) {
     if ((y.significand & fractionBits) != 0) return domainError();
     negateResult = ((y.significand >> (63 - e)) & 1u) != 0;
     x = negate(x);
-  }
-  // 2.-7. for a square, from the exact x^2, when its rounding tests decide.
-  if (squarePathTakes(x, y)) {
-    if (const std::optional<Extended> r = powerOfSquare(x, flags))
-      return plain(negateResult ? negate(*r) : *r);
   }
   // 2. t = y log2 x.
   const Extended t = yLog2x(y, x, flags);
@@ -63,17 +84,12 @@ PowerOutcome coreSteps(Extended x, Extended y, ExceptionFlags& flags) {
   Extended r = one;
   if (!f.isZero()) {
     const Extended g = exp2m1(Extended{f.significand, f.biasedExponent()}, flags);
-    r = onePlus(g, flags);
+    r = add(one, g, flags);
     if (f.sign()) r = divide(one, r, flags);
   }
   // 7. r * 2^n: exact inside the range (r is normal), infinity or denormal
   // beyond it.
-  if (split.n != 0) {
-    const std::int32_t e = r.biasedExponent() + split.n;
-    r = e >= 1 && e < Extended::maxExponent
-            ? Extended::fromParts(false, static_cast<std::uint16_t>(e), r.significand)
-            : scaleByPowerOfTwo(r, split.n, flags);
-  }
+  if (split.n != 0) r = scaleByPowerOfTwo(r, split.n, flags);
   // 8.
   if (negateResult) r = negate(r);
   return plain(r);

@@ -55,15 +55,6 @@ inline int leadingBitIndex64(std::uint64_t a) {
 #endif
 }
 
-// a rotated right by n places, 0 <= n < 64: the bits that leave at the bottom
-// come in at the top. (std::rotr takes its count as an int in one standard
-// library and as an unsigned int in another.)
-constexpr std::uint64_t rotateRight64(std::uint64_t a, int n) {
-  QROOT_ASSERT(n >= 0 && n < 64);
-  const auto places = static_cast<unsigned>(n);
-  return (a >> places) | (a << ((64u - places) & 63u));
-}
-
 // The full 128-bit product of two 64-bit words.
 constexpr UInt128 multiply64To128(std::uint64_t a, std::uint64_t b) {
 #ifdef QROOT_HAVE_INT128
@@ -85,7 +76,9 @@ constexpr UInt128 subtract128(UInt128 a, UInt128 b) {
   return UInt128{a.hi - b.hi - (a.lo < b.lo ? 1u : 0u), a.lo - b.lo};
 }
 
-constexpr bool lessThan128(UInt128 a, UInt128 b) { return a.hi < b.hi || (a.hi == b.hi && a.lo < b.lo); }
+// a < b, its parts joined as one expression rather than by short-circuiting:
+// the words are data, on which a branch would be a guess.
+constexpr bool lessThan128(UInt128 a, UInt128 b) { return (a.hi < b.hi) | ((a.hi == b.hi) & (a.lo < b.lo)); }
 
 // a shifted left by count, 0 <= count < 128.
 constexpr UInt128 shiftLeft128(UInt128 a, int count) {
@@ -153,37 +146,6 @@ constexpr QuotientRemainder64 divide128By64(UInt128 numerator, std::uint64_t div
   }
   return {quotient, hi >> s};
 #endif
-}
-
-// The reciprocal of a normalised divisor d (bit 63 set), as divideByReciprocal
-// takes it: floor((2^128 - 1) / d) - 2^64, which lies in [0, 2^64).
-constexpr std::uint64_t reciprocal64(std::uint64_t divisor) {
-  QROOT_ASSERT((divisor >> 63) != 0);
-  // 2^128 - 1 - 2^64 * d is the numerator (~d : ~0), whose high word is below d.
-  return divide128By64(UInt128{~divisor, ~std::uint64_t{0}}, divisor).quotient;
-}
-
-// divide128By64 for a normalised divisor, given its reciprocal64: two
-// multiplications and a correction instead of a division (the two-by-one
-// division by an invariant integer of Moller and Granlund). The work that
-// depends on the numerator is short, and the reciprocal depends on the divisor
-// alone, so a chain of divisions through their dividends waits for little.
-// The estimate  hi(v * hi) + hi + 1  is at most one away: one too large about
-// half the time, corrected without a branch; one too small rarely.
-constexpr QuotientRemainder64 divideByReciprocal(UInt128 numerator, std::uint64_t divisor,
-                                                 std::uint64_t reciprocal) {
-  QROOT_ASSERT((divisor >> 63) != 0 && numerator.hi < divisor);
-  const UInt128 estimate = add128(multiply64To128(reciprocal, numerator.hi), numerator);
-  std::uint64_t quotient = estimate.hi + 1;
-  std::uint64_t remainder = numerator.lo - quotient * divisor;
-  const std::uint64_t tooLarge = 0 - static_cast<std::uint64_t>(remainder > estimate.lo);
-  quotient += tooLarge;
-  remainder += divisor & tooLarge;
-  if (remainder >= divisor) [[unlikely]] {
-    ++quotient;
-    remainder -= divisor;
-  }
-  return {quotient, remainder};
 }
 
 // The bits below a quotient's last place as roundPack takes them (bit 63 the

@@ -21,8 +21,7 @@ namespace qroot::arith {
 namespace detail {
 
 // Zeroed words one more than the approximation's: a std::array for the fast
-// paths' std::array (so that everything stays in registers), a std::vector
-// for the slow paths' std::vector.
+// paths' std::array, a std::vector for the slow paths' std::vector.
 template <typename Words>
 auto widerWords(const Words& words) {
   if constexpr (requires { std::tuple_size<Words>::value; }) {

@@ -3,9 +3,7 @@
 // formats. Both round to nearest, ties to even, once, and raise precision,
 // underflow and overflow for what they round. (Elsewhere only the exact results
 // that the x87 reports as inexact raise them: y*log2(x) for a power of two x,
-// and 2^x - 1 at x = 1 and -1; and the common paths of add, divide and the
-// square root, whose results are known to stay normal, round on their own to
-// the same bits and flags: their files say why.)
+// and 2^x - 1 at x = 1 and -1.)
 //
 // Tininess is detected after rounding, as the x87 does: a result is tiny when
 // it would lie below the smallest normal number even if the exponent range were
@@ -35,17 +33,14 @@ Extended roundPackBeyondNormal(bool sign, std::int32_t exponent, std::uint64_t s
 // Any inexact result raises precision.
 //
 // Every caller meets the normalised significand, so no path normalises here:
-//   add and subtract: a sum of two normalised significands keeps bit 63, or
-//     carries out and is shifted right with the carry as its bit 63; a
-//     difference is non-zero (equal magnitudes give +0 before it) and is
-//     shifted left by its leading zeros; the sum with a zero passes the other
-//     operand normalised;
+//   add and subtract: the non-zero sum or difference (equal magnitudes give +0
+//     before it) is shifted left by its leading zeros; the sum with a zero
+//     passes the other operand normalised;
 //   multiply: two significands in [2^63, 2^64) have a product in
 //     [2^126, 2^128), shifted left by 0 or 1;
 //   divide: the dividend is scaled so that the quotient lies in [2^63, 2^64);
 //   squareRoot: the root of a radicand in [2^126, 2^128) lies in [2^63, 2^64);
 //   scaleByPowerOfTwo: the operand normalised;
-//   the power operator's 1 + g: the integer bit ORed in;
 //   y * k in yLog2x: the product of a normalised significand and k != 0,
 //     shifted left by its leading zeros (64 of them in its high word for |k| = 1);
 //   roundApproximation: the 64 bits from the leading bit of its lower end.
@@ -56,8 +51,8 @@ inline Extended roundPack(bool sign, std::int32_t exponent, std::uint64_t signif
   if (static_cast<std::uint32_t>(exponent - 1) >= 0x7FFDu) [[unlikely]] {
     return roundPackBeyondNormal(sign, exponent, significand, extra, flags);
   }
-  // Branch-free on the common path: the half-unit bit, and above it any
-  // other bit of extra or an odd significand (ties to even), adds one unit.
+  // The half-unit bit, and above it any other bit of extra or an odd
+  // significand (ties to even), adds one unit.
   flags |= extra != 0 ? flag::precision : ExceptionFlags{0};
   const std::uint64_t increment =
       (extra >> 63) & (static_cast<std::uint64_t>((extra << 1) != 0) | significand);

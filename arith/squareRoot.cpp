@@ -24,10 +24,6 @@ struct RootAndExtra {
   std::uint64_t extra;
 };
 
-// a >= b, evaluated without a branch: the words compared are data, and a
-// short-circuit comparison would mispredict.
-bool notLess(UInt128 a, UInt128 b) { return (a.hi > b.hi) | ((a.hi == b.hi) & (a.lo >= b.lo)); }
-
 // 2 * root + 1, the difference of (root + 1)^2 and root^2.
 UInt128 nextSquareStep(std::uint64_t root) { return UInt128{root >> 63, (root << 1) | 1u}; }
 
@@ -40,7 +36,7 @@ RootAndExtra exactRoot(UInt128 radicand, std::uint64_t root) {
     --root;
     remainder = add128(remainder, nextSquareStep(root));
   }
-  while (notLess(remainder, nextSquareStep(root))) {
+  while (!lessThan128(remainder, nextSquareStep(root))) {
     remainder = subtract128(remainder, nextSquareStep(root));
     ++root;
   }
@@ -64,8 +60,8 @@ std::int64_t multiplyHighSigned(std::int64_t a, std::uint64_t b) {
 
 // Where the fast decision cannot round the root: its radicand's exact root
 // from the estimate `root`, rounded by the remainder.
-[[gnu::noinline]] Extended correctedRoot(std::int32_t exponent, std::uint64_t significand, std::uint64_t root,
-                                         ExceptionFlags& flags) {
+Extended correctedRoot(std::int32_t exponent, std::uint64_t significand, std::uint64_t root,
+                       ExceptionFlags& flags) {
   const std::uint64_t odd = static_cast<std::uint64_t>(exponent & 1);
   const UInt128 radicand{significand >> odd, (significand << 63) & (0 - odd)};
   const RootAndExtra r = exactRoot(radicand, root);
@@ -120,22 +116,26 @@ inline Extended rootOf(std::int32_t exponent, std::uint64_t significand, Excepti
   const auto difference = static_cast<std::int64_t>(radicandShifted - t * t);
   const std::int64_t step = multiplyHighSigned(difference, scale);
   // Far enough from 0, 1/2 and 1 (2^-20, beyond the error), the step's
-  // fraction decides on its own, which it does when it lies far from a multiple
-  // of one half.
-  constexpr std::int64_t margin = 0x400, half = 0x20000000;
+  // fraction decides on its own: the exact root lies on the same side of every
+  // rounding boundary, so correctedRoot would round it to the same bits and
+  // flags. Only near a multiple of one half does the correction run (correcting
+  // every root takes about half as long again).
+  constexpr std::int64_t margin = std::int64_t{1} << 10, half = std::int64_t{1} << 29;  // 2^-20, 1/2
   if (((static_cast<std::uint64_t>(step + margin) & (half - 1)) <= 2 * margin)) [[unlikely]] {
     return correctedRoot(exponent, significand, start + static_cast<std::uint64_t>(step >> 30), flags);
   }
-  // Rounded to nearest: r + 1/2 is the root's floor plus one where its fraction
-  // lies above one half. r < 2^64 - 1/2 (the largest radicand, 2^128 - 2^64,
-  // has its root just below 2^64 - 1/2), so the rounded root stays below 2^64.
-  const std::uint64_t rounded = start + static_cast<std::uint64_t>((step + half) >> 30);
-  flags |= flag::precision;
-  return Extended{rounded, static_cast<std::uint16_t>((exponent + Extended::exponentBias) >> 1)};
+  // The root's floor, at least 2^63 (a root within 2^-20 above 2^63 took the
+  // correction), and its fraction at the top of the bits below it, which is
+  // never zero or one half here: a sticky bit marks it inexact. r < 2^64 - 1/2
+  // (the largest radicand, 2^128 - 2^64, has its root just below 2^64 - 1/2),
+  // so the rounded root stays below 2^64.
+  const std::uint64_t rootFloor = start + static_cast<std::uint64_t>(step >> 30);
+  const std::uint64_t fraction = static_cast<std::uint64_t>(step) << 34;
+  return roundPack(false, (exponent + Extended::exponentBias) >> 1, rootFloor, fraction | 1u, flags);
 }
 
 // Every operand but a positive normal one.
-[[gnu::noinline]] Extended squareRootOfOther(Extended a, ExceptionFlags& flags) {
+Extended squareRootOfOther(Extended a, ExceptionFlags& flags) {
   if (isSpecial(a)) [[unlikely]] {
     if (isNaNOrUnsupported(a)) return propagateNaN(a, flags);
     if (!a.sign()) return a;  // +infinity

@@ -37,10 +37,6 @@ struct Log2Fast {
 };
 Log2Fast log2Fast(Extended x);
 inline constexpr std::uint64_t log2FastErrorUnits = std::uint64_t{1} << 20;
-// The same for an x whose significand has at most 24 bits (every Single), by
-// a second table step: within log2SingleErrorUnits * 2^-127.
-Log2Fast log2SingleFast(Extended x);
-inline constexpr std::uint64_t log2SingleErrorUnits = std::uint64_t{1} << 6;
 // 2^x - 1 for a finite x with 0 < |x| < 1: (-1)^negative * int(words) * 2^scale,
 // within errorUnits * 2^(scale + errorShift); only the first two words are
 // used unless `floating` (the form for |x| < 1/256).

@@ -1,19 +1,7 @@
 // Helpers shared by y*log2(x) and 2^x - 1.
 #include "arith/transcendentalSupport.h"
 
-#include "arith/operands.h"
-
 namespace qroot::arith {
-
-std::optional<Extended> nanOperand(Extended a, ExceptionFlags& flags) {
-  if (!isNaNOrUnsupported(a)) return std::nullopt;
-  return propagateNaN(a, flags);
-}
-
-std::optional<Extended> nanOperands(Extended a, Extended b, ExceptionFlags& flags) {
-  if (!isNaNOrUnsupported(a) && !isNaNOrUnsupported(b)) return std::nullopt;
-  return propagateNaN(a, b, flags);
-}
 
 UInt128 fixedFraction(const Approximation& value, int fractionBits) {
   // The bits of int(words) from position -scale - fractionBits up.

@@ -7,6 +7,7 @@
 #include "arith/ExceptionFlags.h"
 #include "arith/Extended.h"
 #include "arith/multiword.h"
+#include "arith/operands.h"
 #include "arith/primitives.h"
 #include "arith/transcendental.h"
 
@@ -14,8 +15,14 @@ namespace qroot::arith {
 
 // A NaN or unsupported operand's result, by the unit's NaN rules; nothing when
 // every operand is a number.
-std::optional<Extended> nanOperand(Extended a, ExceptionFlags& flags);
-std::optional<Extended> nanOperands(Extended a, Extended b, ExceptionFlags& flags);
+inline std::optional<Extended> nanOperand(Extended a, ExceptionFlags& flags) {
+  if (!isNaNOrUnsupported(a)) return std::nullopt;
+  return propagateNaN(a, flags);
+}
+inline std::optional<Extended> nanOperands(Extended a, Extended b, ExceptionFlags& flags) {
+  if (!isNaNOrUnsupported(a) && !isNaNOrUnsupported(b)) return std::nullopt;
+  return propagateNaN(a, b, flags);
+}
 
 // floor(|value| * 2^fractionBits) mod 2^128.
 UInt128 fixedFraction(const Approximation& value, int fractionBits);

@@ -16,8 +16,6 @@ struct Log2Tables {
   std::array<std::uint32_t, 256> c;    // c_j * 2^24 = ceil(2^32 / (256 + j))
   std::array<UInt128, 6> head;         // a_k = 1 / (k ln 2), k = 1..5 (index k), units 2^-127
   std::array<std::uint64_t, 15> tail;  // a_k, k = 6..14 (index k), units 2^-64
-  std::array<UInt128, 257> t2;         // -log2(d_k), units 2^-127
-  std::array<std::uint32_t, 257> d;    // d_k * 2^17 = ceil(2^33 / (2^16 + k))
 };
 
 struct Exp2Tables {

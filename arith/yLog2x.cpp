@@ -89,14 +89,8 @@ Extended yLog2xSlow(Extended y, Extended x, ExceptionFlags& flags) {
   const Normalised ny = normalise(y);
   for (int f = 3;; f *= 2) {
     const Approximation l = log2Slow(x, f);
-    std::vector<std::uint64_t> product(l.words.size() + 1, 0);
-    std::uint64_t carry = 0;
-    for (std::size_t i = 0; i < l.words.size(); ++i) {
-      const UInt128 p = add128(multiply64To128(l.words[i], ny.significand), UInt128{0, carry});
-      product[i] = p.lo;
-      carry = p.hi;
-    }
-    product.back() = carry;
+    std::vector<std::uint64_t> product(l.words.size() + 1);
+    multiword::multiplyByWord(l.words, ny.significand, product);
     ExceptionFlags attempt = 0;
     const std::optional<Extended> r =
         roundApproximation(l.negative != y.sign(), product, l.scale + ny.unbiasedExponent() - 63,
@@ -115,21 +109,25 @@ Extended yLog2xSlow(Extended y, Extended x, ExceptionFlags& flags) {
 // (1 + j/256) + 2^-24 and r = m * c_j - 1 lies in [0, 2^-8 + 2^-24): exact in
 // 128 bits (64 + 25 significant bits). With a_k = 1 / (k ln 2),
 //   log2(m) = T_j + log2(1 + r),  T_j = -log2(c_j) (a table),
-//   log2(1 + r) = r * H1,  H_k = a_k - r * H_(k+1),  H_6 = sum over i of (-r)^i a_(6+i), i < 9,
-// all partial sums positive, since r < 2^-8. The tail H_6 is summed in 64 bits
-// in pairs (a_k - r a_(k+1)) joined by r^2, r^4 and r^8. Units are 2^-127 (r:
-// 2^-128); every 128-bit product is truncated (multiplyHigh128Truncated: low by
-// less than 2 units).
+//   log2(1 + r) = r * H_1,  H_1 = (a_1 - r a_2) + r^2 (a_3 - r a_4) + r^4 (a_5 - r H_6),
+//   H_6 = sum over i of (-r)^i a_(6+i), i < 9,
+// every group positive, since r < 2^-8, and the groups independent of one
+// another. The tail H_6 is summed in 64 bits in pairs (a_k - r a_(k+1)) joined
+// by r^2, r^4 and r^8. Units are 2^-127 (r and its powers: 2^-128); every
+// 128-bit product is truncated (multiplyHigh128Truncated: low by less than 2
+// units).
 //
 // Error, in units of 2^-127: the 64-bit tail H_6 errs by at most 16 units of
 // 2^-64 (coefficients, the four pair products, the powers of r and the three
 // joining products), i.e. 2^67 units, and reaches log2(1 + r) multiplied by
-// r^6 < 2^-47.9: 2^19.1 units. Each of the five 128-bit steps adds at most 3
-// (coefficient and product), shrunk by r on the way out; the product r * H1
-// adds 2; the series cut after r^14 leaves less than r^15 / (15 ln 2) <
-// 2^-123.3, i.e. 2^3.7 units; T_j adds 1.01. So log2(m) errs by less than
-// 2^19.2 units. We state 2^20 units (2^-107): relatively 2^-84 even for the
-// Singles nearest 1, where |log2(x)| > 2^-23.
+// r^6 < 2^-47.9: 2^19.1 units. In H_1 the first group errs by less than 3
+// (coefficients and product); r^2 by 1, which its group (below 0.49) shrinks,
+// and its product adds 2; r^4 by less than 2 and its product 2; the groups'
+// own errors shrink by r^2 and r^4: below 9 in all, shrunk by r on the way out.
+// The product r * H_1 adds 2; the series cut after r^14 leaves less than
+// r^15 / (15 ln 2) < 2^-123.3, i.e. 2^3.7 units; T_j adds 1.01. So log2(m)
+// errs by less than 2^19.2 units. We state 2^20 units (2^-107): relatively
+// 2^-84 even for the Singles nearest 1, where |log2(x)| > 2^-23.
 
 namespace {
 
@@ -164,7 +162,7 @@ Log2Fast log2Fast(Extended x) {
   // bits) has 87 fraction bits; at 2^-128 it is shifted left by 41.
   const UInt128 product = multiply64To128(nx.significand, tables.c[j]);
   const UInt128 r = shiftLeft128(subtract128(product, UInt128{std::uint64_t{1} << 23, 0}), 41);
-  // The 64-bit tail H_6, then the 128-bit steps down to H_1.
+  // The 64-bit tail H_6, then the three groups of H_1.
   const std::uint64_t r64 = r.hi, r2 = multiplyHigh64(r64, r64), r4 = multiplyHigh64(r2, r2),
                       r8 = multiplyHigh64(r4, r4);
   const auto tailPair = [&](std::size_t k) {
@@ -173,58 +171,14 @@ Log2Fast log2Fast(Extended x) {
   const std::uint64_t tail = tailPair(6) + multiplyHigh64(r2, tailPair(8)) +
                              multiplyHigh64(r4, tailPair(10) + multiplyHigh64(r2, tailPair(12))) +
                              multiplyHigh64(r8, tables.tail[14]);
-  UInt128 h = UInt128{tail >> 1, tail << 63};
-  for (std::size_t k = 5; k >= 1; --k) h = subtract128(tables.head[k], multiplyHigh128Truncated(r, h));
-  const UInt128 lm = add128(tables.t[j], multiplyHigh128Truncated(r, h));  // units 2^-127
-  return withExponent(nx.unbiasedExponent(), lm);
-}
-
-// ---- The fast path for a Single's significand ------------------------------
-//
-// m with at most 23 fraction bits: r1 = m c_j - 1 as above has at most 47, so
-// R1 = r1 * 2^64 is exact. A second step with k = floor(r1 * 2^16) (0 to 256)
-// and d_k = ceil(2^33 / (2^16 + k)) / 2^17, so that 1 / (1 + k/2^16) <= d_k <
-// 1 / (1 + k/2^16) + 2^-17, gives r2 = (1 + r1) d_k - 1 in [0, 1.51 * 2^-16),
-// with at most 64 fraction bits: R2 = r2 * 2^64 is exact too. Then
-//   log2(m) = T_j + T2_k + log2(1 + r2),  T2_k = -log2(d_k) (a table),
-// and, in groups that do not wait on one another (a_k = 1 / (k ln 2) as above),
-//   log2(1 + r2) = r2 a_1 - r2^2 B - r2^4 C,  B = a_2 - r2 a_3,
-//   C = (a_4 - r2 a_5) + r2^2 (a_6 - r2 a_7),
-// B in 128 bits, C in 64; every product is truncated. R2^2 is exact in 128
-// bits (units 2^-128); for r2^4 it is cut to 64 bits at 2^-94 and squared to
-// 64 bits at 2^-124.
-//
-// Error, in units of 2^-127: r2 a_1 errs by less than 1, r2^2 B by 3 (B's own
-// 2 shrunk by r2^2). C errs by less than 4 units of 2^-64 (a_4, two products
-// and r2^2 cut to 2^-64), which reach the sum through r2^4 < 2^-61.6: below 11;
-// r2^4 at 2^-124 errs by less than 3 of its units (8 of ours), times C < 0.37:
-// below 9; the product r2^4 C adds 1. The cut after r2^7 leaves less than
-// r2^8 / (8 ln 2) < 2^-125, 4 units; T_j and T2_k add 1 each. So log2(m) errs
-// by less than 31 units. We state 2^6 units (2^-121).
-
-Log2Fast log2SingleFast(Extended x) {
-  const Log2Tables& tables = log2Tables;
-  const Normalised nx = normalise(x);
-  QROOT_ASSERT((nx.significand & ((std::uint64_t{1} << 40) - 1)) == 0);
-  const std::uint32_t j = static_cast<std::uint32_t>(nx.significand >> 55) & 0xFFu;
-  // R1: the 87-bit product m * c_j (at 2^-87) less 1, shifted right by 23.
-  const UInt128 product = multiply64To128(nx.significand, tables.c[j]);
-  const std::uint64_t r1 = shiftRight128(subtract128(product, UInt128{std::uint64_t{1} << 23, 0}), 23).lo;
-  const std::size_t k = static_cast<std::size_t>(r1 >> 48);
-  // R2 = (2^64 + R1) d / 2^17 - 2^64, R1 a multiple of 2^17; the sum wraps
-  // past 2^64 into [0, 2^49).
-  const std::uint64_t d = tables.d[k];
-  const std::uint64_t r2 = (r1 >> 17) * d + (d << 47);
-  const auto head64 = [&](std::size_t i) { return (tables.head[i].hi << 1) | (tables.head[i].lo >> 63); };
-  const UInt128 square = multiply64To128(r2, r2);  // r2^2, units 2^-128
-  const UInt128 first = multiply128By64High(tables.head[1], r2);
-  const UInt128 b = subtract128(tables.head[2], multiply128By64High(tables.head[3], r2));
-  const std::uint64_t c = head64(4) - multiplyHigh64(r2, head64(5)) +
-                          multiplyHigh64(square.hi, tables.tail[6] - multiplyHigh64(r2, tables.tail[7]));
-  const std::uint64_t square94 = shiftRight128(square, 34).lo, fourth124 = multiplyHigh64(square94, square94);
-  const UInt128 sum = subtract128(subtract128(first, multiplyHigh128Truncated(square, b)),
-                                  shiftRight128(multiply64To128(fourth124, c), 61));
-  const UInt128 lm = add128(add128(tables.t[j], tables.t2[k]), sum);  // units 2^-127
+  const auto group = [&](std::size_t k, UInt128 next) {  // a_k - r * next
+    return subtract128(tables.head[k], multiplyHigh128Truncated(r, next));
+  };
+  const UInt128 square = multiplyHigh128Truncated(r, r), fourth = multiplyHigh128Truncated(square, square);
+  const UInt128 h1 =
+      add128(add128(group(1, tables.head[2]), multiplyHigh128Truncated(square, group(3, tables.head[4]))),
+             multiplyHigh128Truncated(fourth, group(5, UInt128{tail >> 1, tail << 63})));
+  const UInt128 lm = add128(tables.t[j], multiplyHigh128Truncated(r, h1));  // units 2^-127
   return withExponent(nx.unbiasedExponent(), lm);
 }
 
@@ -238,13 +192,7 @@ std::optional<Extended> yLog2xFast(Extended y, Extended x, ExceptionFlags& flags
     return roundApproximation(sign, words, ny.unbiasedExponent() - 127, log2FastErrorUnits, 0, flags);
   // Otherwise times the significand of y.
   std::array<std::uint64_t, 4> scaled;
-  std::uint64_t carry = 0;
-  for (std::size_t i = 0; i < 3; ++i) {
-    const UInt128 p = add128(multiply64To128(words[i], ny.significand), UInt128{0, carry});
-    scaled[i] = p.lo;
-    carry = p.hi;
-  }
-  scaled[3] = carry;
+  multiword::multiplyByWord(words, ny.significand, scaled);
   return roundApproximation(sign, scaled, ny.unbiasedExponent() - 63 - 127, log2FastErrorUnits, 64, flags);
 }
 

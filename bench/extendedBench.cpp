@@ -5,16 +5,17 @@
 //     before (latency). The x87 keeps x in a register for the whole loop; b[i]
 //     is pushed by FLD m80, which depends on nothing before it, and the popping
 //     form of the instruction leaves the result in the place of x.
-//   streams: four such chains side by side, x_j = x_j op b[i], whose operations
-//     are independent of one another (throughput); the x87 keeps the four x_j
-//     in registers, and b[i] is loaded once for all four.
+//   streams: seven such chains side by side, x_j = x_j op b[i], whose
+//     operations are independent of one another (throughput); the x87 keeps
+//     the seven x_j in the registers beside b[i] (all that its stack holds, more
+//     than its latency needs to keep its adder and multiplier busy), and b[i]
+//     is loaded once for all seven.
 // The square root is measured as x = sqrt(x + b[i]), since a chain needs an
 // operand that changes; its own latency is that chain's less the add chain's.
 // The x87 loop that only loads and drops b[i] shows what the loads and the loop
 // cost (less than one add's latency). Each x87 benchmark checks that its final
 // values are the software's, bit for bit, so both sides do the same work.
-// A division chains through its dividend, x = x / b[i]; what depends on the
-// divisor alone (the software's reciprocal of it) lies off that path.
+// A division chains through its dividend, x = x / b[i].
 // The stores to a Single load each element from memory, store it, and write
 // its Single to memory, on both sides.
 // The arrays are long enough (16384 pairs) that the branch predictor cannot
@@ -39,7 +40,7 @@ using qroot::Extended;
 namespace arith = qroot::arith;
 
 constexpr std::size_t operandCount = 16384;
-constexpr std::size_t streamCount = 4;
+constexpr std::size_t streamCount = 7;
 
 // Random normal numbers with exponents within 2^+-20 of one, so that no result
 // overflows or underflows; positive ones for the square root.
@@ -186,26 +187,31 @@ QROOT_X87_STORE(hardwareStoreSingle, "")
 QROOT_X87_STORE(hardwareStoreSingleThroughBinary64, "fstpl %[between]\n\tfldl %[between]\n\t")
 #undef QROOT_X87_STORE
 
-// The x87 side of runSoftware, for up to four streams: x_j = a[j] in ST(1 + j)
-// while b[i] is in ST(0). `body` runs once for each b[i] and pops it again.
-#define QROOT_X87_LOOP(name, body)                                           \
-  Values<4> name(const Operands& operands) {                                 \
-    Values<4> x{operands.a[0], operands.a[1], operands.a[2], operands.a[3]}; \
-    const Extended* next = operands.b.data();                                \
-    std::uint64_t count = operandCount;                                      \
-    __asm__ volatile(                                                        \
-        "fldt 48(%[x])\n\tfldt 32(%[x])\n\tfldt 16(%[x])\n\tfldt (%[x])\n\t" \
-        "1:\n\t"                                                             \
-        "fldt (%[next])\n\t" body                                            \
-        "\n\t"                                                               \
-        "add $16, %[next]\n\t"                                               \
-        "dec %[count]\n\t"                                                   \
-        "jnz 1b\n\t"                                                         \
-        "fstpt (%[x])\n\tfstpt 16(%[x])\n\tfstpt 32(%[x])\n\tfstpt 48(%[x])" \
-        : [next] "+r"(next), [count] "+r"(count)                             \
-        : [x] "r"(x.data())                                                  \
-        : "st", "st(1)", "st(2)", "st(3)", "st(4)", "memory", "cc");         \
-    return x;                                                                \
+// The x87 side of runSoftware, for up to seven streams: x_j = a[j] in
+// ST(1 + j) while b[i] is in ST(0). `body` runs once for each b[i] and pops it
+// again.
+static_assert(streamCount == 7, "the x87 loop below holds seven streams");
+#define QROOT_X87_LOOP(name, body)                                                              \
+  Values<streamCount> name(const Operands& operands) {                                          \
+    Values<streamCount> x;                                                                      \
+    for (std::size_t j = 0; j < streamCount; ++j) x[j] = operands.a[j];                         \
+    const Extended* next = operands.b.data();                                                   \
+    std::uint64_t count = operandCount;                                                         \
+    __asm__ volatile(                                                                           \
+        "fldt 96(%[x])\n\tfldt 80(%[x])\n\tfldt 64(%[x])\n\tfldt 48(%[x])\n\t"                  \
+        "fldt 32(%[x])\n\tfldt 16(%[x])\n\tfldt (%[x])\n\t"                                     \
+        "1:\n\t"                                                                                \
+        "fldt (%[next])\n\t" body                                                               \
+        "\n\t"                                                                                  \
+        "add $16, %[next]\n\t"                                                                  \
+        "dec %[count]\n\t"                                                                      \
+        "jnz 1b\n\t"                                                                            \
+        "fstpt (%[x])\n\tfstpt 16(%[x])\n\tfstpt 32(%[x])\n\tfstpt 48(%[x])\n\t"                \
+        "fstpt 64(%[x])\n\tfstpt 80(%[x])\n\tfstpt 96(%[x])"                                    \
+        : [next] "+r"(next), [count] "+r"(count)                                                \
+        : [x] "r"(x.data())                                                                     \
+        : "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)", "memory", "cc"); \
+    return x;                                                                                   \
   }
 
 // In AT&T syntax the popping and the register-destination forms of FDIV name
@@ -215,29 +221,33 @@ QROOT_X87_LOOP(x87AddChain, "faddp %%st, %%st(1)")
 QROOT_X87_LOOP(x87MultiplyChain, "fmulp %%st, %%st(1)")
 QROOT_X87_LOOP(x87DivideChain, "fdivrp %%st, %%st(1)")
 QROOT_X87_LOOP(x87AddThenSquareRootChain, "faddp %%st, %%st(1)\n\tfsqrt")
+// The instruction on each x_j in turn, then b[i] popped.
 #define QROOT_X87_STREAMS(instruction)                                          \
   instruction " %%st, %%st(1)\n\t" instruction " %%st, %%st(2)\n\t" instruction \
-              " %%st, "                                                         \
-              "%%st(3)\n\t" instruction " %%st, %%st(4)\n\tfstp %%st(0)"
+              " %%st, %%st(3)\n\t" instruction " %%st, %%st(4)\n\t" instruction \
+              " %%st, %%st(5)\n\t" instruction " %%st, %%st(6)\n\t" instruction \
+              " %%st, %%st(7)\n\tfstp %%st(0)"
 QROOT_X87_LOOP(x87AddStreams, QROOT_X87_STREAMS("fadd"))
 QROOT_X87_LOOP(x87MultiplyStreams, QROOT_X87_STREAMS("fmul"))
 QROOT_X87_LOOP(x87DivideStreams, QROOT_X87_STREAMS("fdivr"))
-#undef QROOT_X87_STREAMS
-// x_j + b in place, then brought to ST(0) for its square root and put back.
+// x_j + b in place, then each brought to ST(0) for its square root and put back.
+#define QROOT_X87_ROOT_OF(j) "fxch %%st(" #j ")\n\tfsqrt\n\tfxch %%st(" #j ")\n\t"
 QROOT_X87_LOOP(x87AddThenSquareRootStreams,
                "fadd %%st, %%st(1)\n\tfadd %%st, %%st(2)\n\tfadd %%st, %%st(3)\n\tfadd %%st, %%st(4)\n\t"
-               "fxch %%st(1)\n\tfsqrt\n\tfxch %%st(1)\n\tfxch %%st(2)\n\tfsqrt\n\tfxch %%st(2)\n\t"
-               "fxch %%st(3)\n\tfsqrt\n\tfxch %%st(3)\n\tfxch %%st(4)\n\tfsqrt\n\tfxch %%st(4)\n\t"
-               "fstp %%st(0)")
+               "fadd %%st, %%st(5)\n\tfadd %%st, %%st(6)\n\tfadd %%st, %%st(7)\n\t" QROOT_X87_ROOT_OF(1)
+                   QROOT_X87_ROOT_OF(2) QROOT_X87_ROOT_OF(3) QROOT_X87_ROOT_OF(4) QROOT_X87_ROOT_OF(5)
+                       QROOT_X87_ROOT_OF(6) QROOT_X87_ROOT_OF(7) "fstp %%st(0)")
+#undef QROOT_X87_ROOT_OF
+#undef QROOT_X87_STREAMS
 #undef QROOT_X87_LOOP
 
 Extended keep(Extended x, Extended, arith::ExceptionFlags&) { return x; }
 
 // Times `loop`, then checks its first `streams` values against the software's.
-template <Values<4> (*loop)(const Operands&), Step step, bool positive, std::size_t streams>
+template <Values<streamCount> (*loop)(const Operands&), Step step, bool positive, std::size_t streams>
 void x87(benchmark::State& state) {
   const Operands& operands = randomOperands(positive);
-  Values<4> x{};
+  Values<streamCount> x{};
   underMaskedControlWord([&] {
     for (auto _ : state) {
       x = loop(operands);

@@ -1,4 +1,4 @@
-// The inline forms of inlineOperations.h against the out-of-line operations
+// The inline stores of inlineOperations.h against the out-of-line operations
 // (which the x87 cross-check holds to the hardware): the same bits and flags
 // for every kind of operand, the fallbacks included. The Single through binary64
 // is also driven onto the significands whose binary64 rounding moves them onto
@@ -18,27 +18,15 @@ namespace {
 
 constexpr int operandCount = 400000;
 
-TEST(InlineOperations, AgreeWithTheOperationsOnEveryKindOfOperand) {
+TEST(InlineOperations, StoreAgreesWithTheOperationOnEveryKindOfOperand) {
   cases::OperandGenerator generator(0x1A11E);
-  testing::Disagreements multiplies("multiply", "the operation");
-  testing::Disagreements storesAndLoads("stores and load", "the operations");
+  testing::Disagreements stores("storeSingle", "the operation");
   for (int i = 0; i < operandCount; ++i) {
-    const Extended a = generator.any(), b = generator.near(a);
+    const Extended a = generator.any();
     ExceptionFlags expectedFlags = 0, flags = 0;
-    const Extended product = multiply(a, b, expectedFlags), inlineProduct = multiplyInline(a, b, flags);
-    multiplies.check(product == inlineProduct && flags == expectedFlags, [&] {
-      return hexText(a) + " * " + hexText(b) + ": " + hexText(product) + " [" + flagsText(expectedFlags) +
-             "], inline " + hexText(inlineProduct) + " [" + flagsText(flags) + "]";
-    });
-
-    expectedFlags = flags = 0;
-    const std::uint64_t binary64 = storeBinary64(a, expectedFlags);
-    const std::uint64_t inlineBinary64 = storeBinary64Inline(a, flags);
-    const Single single = storeSingle(loadBinary64(binary64, expectedFlags), expectedFlags);
-    const Single inlineSingle = storeSingleInline(loadBinary64Inline(inlineBinary64, flags), flags);
-    storesAndLoads.check(binary64 == inlineBinary64 && single == inlineSingle && flags == expectedFlags, [&] {
-      return "of " + hexText(a) + ": " + hexText(binary64, 16) + ", " + hexText(single) + " [" +
-             flagsText(expectedFlags) + "], inline " + hexText(inlineBinary64, 16) + ", " +
+    const Single single = storeSingle(a, expectedFlags), inlineSingle = storeSingleInline(a, flags);
+    stores.check(single == inlineSingle && flags == expectedFlags, [&] {
+      return "of " + hexText(a) + ": " + hexText(single) + " [" + flagsText(expectedFlags) + "], inline " +
              hexText(inlineSingle) + " [" + flagsText(flags) + "]";
     });
   }

@@ -1,6 +1,6 @@
 // The power operator's core: the dispatch on operand classes, the core steps
-// against the step-by-step reference, negative bases, the squares where their
-// own path is tightest, and a strided sample of b^2 over all finite Singles.
+// against the step-by-step reference, negative bases, the squares whose steps
+// have the least room, and a strided sample of b^2 over all finite Singles.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -215,11 +215,9 @@ TEST(Power, NegativeBases) {
   }
 }
 
-TEST(Power, SquaresWhereTheirOwnPathIsTightest) {
-  // b^2 takes 2^|f| - 1 from the exact square and t - 2 log2 b: bases where
-  // t, f or that difference is smallest, where the rounding tests have the
-  // least room, and the edges of the bases it takes; each against the
-  // step-by-step reference, with the flags of the general steps.
+TEST(Power, SquaresWhoseStepsHaveTheLeastRoom) {
+  // Bases where t or f is smallest or largest, and where the log2 table's
+  // index changes; each against the step-by-step reference, with its flags.
   const struct {
     const char* what;
     Extended base;
@@ -231,12 +229,9 @@ TEST(Power, SquaresWhereTheirOwnPathIsTightest) {
       {"a denormal Single near sqrt 2 * 2^-140", fromFloat(1.41421354f * 0x1p-140f)},
       {"the largest Single: |t| near 256", fromFloat(3.40282347e38f)},
       {"the smallest denormal Single, a power of two", fromFloat(1.4e-45f)},
-      {"the first table step's last index", make(false, 0x3FFF, 0xFFFFFF0000000000u)},
-      {"the second step's last index", make(false, 0x3FFF, 0x80FFFF0000000000u)},
-      {"exponent 4096, the largest the path takes", make(false, 0x3FFF + 4096, 0xC000000000000000u)},
-      {"exponent -4096, the smallest", make(false, 0x3FFF - 4096, 0xC000000000000000u)},
-      {"exponent 4097, by the general steps", make(false, 0x3FFF + 4097, 0xC000000000000000u)},
-      {"25 significant bits, by the general steps", make(false, 0x4000, 0xC000008000000000u)},
+      {"the log2 table's last index", make(false, 0x3FFF, 0xFFFFFF0000000000u)},
+      {"a large exponent far beyond the Singles'", make(false, 0x3FFF + 4097, 0xC000000000000000u)},
+      {"64 significant bits", make(false, 0x4000, 0xC000000000000001u)},
   };
   for (const auto& c : cases) {
     const reference::PowerSteps expected = reference::powerReference(c.base, two);

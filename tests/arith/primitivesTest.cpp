@@ -78,13 +78,6 @@ TEST(Primitives, DivideAgainstBigIntegers) {
           << text(n) << " / " << hexText(divisor, 16);
       EXPECT_EQ(qr.remainder, testing::lowWord(numerator % bigDivisor))
           << text(n) << " % " << hexText(divisor, 16);
-      if ((divisor >> 63) != 0) {
-        const QuotientRemainder64 byReciprocal = divideByReciprocal(n, divisor, reciprocal64(divisor));
-        EXPECT_EQ(byReciprocal.quotient, testing::lowWord(numerator / bigDivisor))
-            << text(n) << " / " << hexText(divisor, 16) << " by its reciprocal";
-        EXPECT_EQ(byReciprocal.remainder, testing::lowWord(numerator % bigDivisor))
-            << text(n) << " % " << hexText(divisor, 16) << " by its reciprocal";
-      }
     }
   }
 }

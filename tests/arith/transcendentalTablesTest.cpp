@@ -29,12 +29,6 @@ Log2Tables computeLog2Tables() {
     if (j == 0) continue;          // c_0 = 1, T_0 = 0
     t.t[j] = log2OfScaled(c, 24);  // c_j = c * 2^-24
   }
-  for (std::uint32_t k = 0; k <= 256; ++k) {
-    const std::uint64_t d = ((std::uint64_t{1} << 33) + 65535 + k) / (65536 + k);
-    t.d[k] = static_cast<std::uint32_t>(d);
-    if (k == 0) continue;           // d_0 = 1, T2_0 = 0
-    t.t2[k] = log2OfScaled(d, 17);  // d_k = d * 2^-17
-  }
   const multiword::Multiword inverseLn2 = multiword::inverseLn2(fractionWords);
   for (std::size_t k = 1; k <= 5; ++k) t.head[k] = fixedFraction(multiword::divideSmall(inverseLn2, k), 127);
   for (std::size_t k = 6; k <= 14; ++k)
@@ -73,10 +67,6 @@ TEST(TranscendentalTables, AreWhatTheSlowPathsGive) {
     EXPECT_EQ(log2Tables.c[j], log2.c[j]) << "log2 c " << j;
     EXPECT_EQ(exp2Tables.up[j], exp2.up[j]) << "exp2 up " << j;
     EXPECT_EQ(exp2Tables.down[j], exp2.down[j]) << "exp2 down " << j;
-  }
-  for (std::size_t k = 0; k <= 256; ++k) {
-    EXPECT_EQ(log2Tables.t2[k], log2.t2[k]) << "log2 t2 " << k;
-    EXPECT_EQ(log2Tables.d[k], log2.d[k]) << "log2 d " << k;
   }
   EXPECT_EQ(log2Tables.head, log2.head);
   EXPECT_EQ(log2Tables.tail, log2.tail);

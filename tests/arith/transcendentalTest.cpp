@@ -224,24 +224,6 @@ TEST(YLog2x, FastApproximationStaysWithinItsStatedBound) {
   std::printf("log2 fast path: largest error %.3g of its stated bound\n", worst);
 }
 
-// A Single's significand at the seams of both table steps: the first 8 bits
-// of the first index, then the second step's index (the next 8 bits, roughly)
-// followed by all ones or all zeros, or at random.
-std::uint64_t singleSeamSignificand(std::mt19937_64& rng, int i) {
-  const std::uint64_t first = (rng() & 0xFF) << 55, second = (rng() & 0xFF) << 47;
-  const std::uint64_t low = ((std::uint64_t{1} << 47) - 1) & ~((std::uint64_t{1} << 40) - 1);
-  switch (i % 4) {
-    case 0: return one64 | first | second | low;
-    case 1: return one64 | first | second;
-    default: return (rng() | one64) & ~((std::uint64_t{1} << 40) - 1);
-  }
-}
-
-TEST(YLog2x, SingleFastApproximationStaysWithinItsStatedBound) {
-  const double worst = worstLog2Error(log2SingleFast, log2SingleErrorUnits, singleSeamSignificand);
-  std::printf("log2 fast path for Singles: largest error %.3g of its stated bound\n", worst);
-}
-
 TEST(Exp2m1, FastApproximationStaysWithinItsStatedBound) {
   std::mt19937_64 rng(6);
   double worst = 0;

@@ -118,11 +118,12 @@ TEST(X87CrossCheck, Subtract) { crossCheckBinary("subtract", subtract, x87::fsub
 TEST(X87CrossCheck, Multiply) { crossCheckBinary("multiply", multiply, x87::fmul, 3); }
 TEST(X87CrossCheck, Divide) { crossCheckBinary("divide", divide, x87::fdiv, 4); }
 
-// Sums at the edges of add's common paths: exponents 0, 1, 2, 62, 63, 64 and 65
-// places apart, the larger one at the ends of the range those paths take,
-// significands equal or a few units apart (cancellation, ties, carries), or
-// ending in zeros (exact sums and ties, whose low bits the path tests apart).
-TEST(X87CrossCheck, AddAndSubtractAtTheCommonPathsEdges) {
+// Sums where the alignment, the cancellation and the rounding change: exponents
+// 0, 1, 2, 62, 63, 64 and 65 places apart (the last ones shift bits of the
+// smaller operand out of the sum's 128 bits), the larger one near the ends of
+// the range, significands equal or a few units apart (cancellation, ties,
+// carries), or ending in zeros (exact sums and ties).
+TEST(X87CrossCheck, AddAndSubtractAtTheAlignmentsEdges) {
   Disagreements disagreements("add and subtract", "the x87");
   cases::OperandGenerator generator(13);
   static constexpr std::uint16_t exponents[] = {0x0040, 0x0041, 0x007F, 0x3FFF,
@@ -156,12 +157,12 @@ TEST(X87CrossCheck, AddAndSubtractAtTheCommonPathsEdges) {
   }
 }
 
-// Quotients at the edges of divide's common path: the quotient's exponent
-// field before the halving at and next to the ends of 1..0x7FFD that the path
-// takes (so results that underflow, stay just normal, or overflow), with the
-// divisor's field at the ends of the normal range and in its middle, and
-// significands equal or a few units apart (halved or not, exact or not).
-TEST(X87CrossCheck, DivideAtTheCommonPathsEdges) {
+// Quotients at the ends of the exponent range: the quotient's exponent field
+// before the halving at and next to the ends of 1..0x7FFD (so results that
+// underflow, stay just normal, or overflow), with the divisor's field at the
+// ends of the normal range and in its middle, and significands equal or a few
+// units apart (halved or not, exact or not).
+TEST(X87CrossCheck, DivideAtTheExponentRangesEnds) {
   Disagreements disagreements("divide", "the x87");
   cases::OperandGenerator generator(14);
   static constexpr std::int32_t quotientExponents[] = {-1, 0, 1, 2, 0x3FFF, 0x7FFC, 0x7FFD, 0x7FFE, 0x7FFF};

@@ -56,7 +56,7 @@ std::uint32_t reciprocalStep(unsigned j) {
   return static_cast<std::uint32_t>(((1ull << 32) + 255 + j) / (256 + j));
 }
 
-// -log2(m * 2^exponent), for the steps c_j and d_k of the log2 tables.
+// -log2(m * 2^exponent), for the steps c_j of the log2 tables.
 void minusLog2Scaled(Bounds& x, std::uint32_t m, long exponent) {
   Real v, t;
   mpfr_set_ui_2exp(v.get(), m, exponent, MPFR_RNDN);  // exact
@@ -64,11 +64,6 @@ void minusLog2Scaled(Bounds& x, std::uint32_t m, long exponent) {
   mpfr_neg(x.low.get(), t.get(), MPFR_RNDN);
   mpfr_log2(t.get(), v.get(), MPFR_RNDD);
   mpfr_neg(x.high.get(), t.get(), MPFR_RNDN);
-}
-
-// d_k * 2^17 = ceil(2^33 / (2^16 + k)), the second step of the log2 tables.
-std::uint32_t reciprocalSecondStep(unsigned k) {
-  return static_cast<std::uint32_t>(((1ull << 33) + 65535 + k) / (65536 + k));
 }
 
 // 1 / (k ln 2).
@@ -144,8 +139,7 @@ void printWords(const char* name, const std::vector<mpz_class>& entries) {
 
 // The log2 tables: t_j = -log2(c_j) (units 2^-127) and c_j for j = 0..255;
 // a_k = 1 / (k ln 2) for k = 1..5 (units 2^-127) and k = 6..14 (units 2^-64),
-// at index k, the unused indices 0; the second step's t2_k = -log2(d_k)
-// (units 2^-127) and d_k for k = 0..256.
+// at index k, the unused indices 0.
 void printLog2Tables() {
   std::vector<mpz_class> t(256), c(256), head(6), tail(15);
   Bounds x;
@@ -164,14 +158,6 @@ void printLog2Tables() {
   printWords("c", c);
   printWide("head", head);
   printWords("tail", tail);
-  std::vector<mpz_class> t2(257), d(257);
-  for (unsigned k = 0; k <= 256; ++k) {
-    minusLog2Scaled(x, reciprocalSecondStep(k), -17);  // -log2(d_k)
-    t2[k] = truncated(x, 127);
-    d[k] = reciprocalSecondStep(k);
-  }
-  printWide("t2", t2);
-  printWords("d", d);
   std::printf("};\n// clang-format on\n");
 }
 

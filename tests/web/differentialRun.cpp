@@ -120,7 +120,6 @@ void runSet(arith::cases::OperandGenerator& random, Line& line) {
   result([&](ExceptionFlags& f) { return add(a, b, f); });
   result([&](ExceptionFlags& f) { return subtract(a, b, f); });
   result([&](ExceptionFlags& f) { return multiply(a, b, f); });
-  result([&](ExceptionFlags& f) { return multiplyInline(a, b, f); });
   result([&](ExceptionFlags& f) { return divide(a, b, f); });
   result([&](ExceptionFlags&) { return negate(a); });
   result([&](ExceptionFlags& f) { return squareRoot(a, f); });
@@ -130,12 +129,10 @@ void runSet(arith::cases::OperandGenerator& random, Line& line) {
   result([&](ExceptionFlags& f) { return exp2m1(a, f); });
   result([&](ExceptionFlags& f) { return loadSingle(single, f); });
   result([&](ExceptionFlags& f) { return loadBinary64(binary64, f); });
-  result([&](ExceptionFlags& f) { return loadBinary64Inline(binary64, f); });
   result([&](ExceptionFlags& f) { return storeSingle(a, f); });
   result([&](ExceptionFlags& f) { return storeSingleInline(a, f); });
   result([&](ExceptionFlags& f) { return storeSingleThroughBinary64Inline(a, f); });
   result([&](ExceptionFlags& f) { return storeBinary64(a, f); });
-  result([&](ExceptionFlags& f) { return storeBinary64Inline(a, f); });
   // The power operator: on the two operands, and on a Single squared, as the
   // Solver's b^2.
   const Extended two = Extended::fromParts(false, 0x4000, Extended::integerBit);
