@@ -5,8 +5,10 @@ Module['preRun'] = Module['preRun'] || [];
 Module['preRun'].push(function () {
   var page = Module['page'];
   FS.registerDevice(FS.makedev(65, 0), {
+    // buffer is the program's memory as signed bytes (HEAP8): xterm.js takes
+    // unsigned ones, copied, since the memory is written again at once.
     write: function (stream, buffer, offset, length) {
-      page.write(buffer.slice(offset, offset + length));
+      page.write(new Uint8Array(buffer.buffer, buffer.byteOffset + offset, length).slice());
       return length;
     },
   });
