@@ -29,8 +29,9 @@ export function findChromium() {
   return null;
 }
 
-// Serves the folder on 127.0.0.1 at a free port; resolves to the server.
-export function serve(folder) {
+// Serves the folder on 127.0.0.1 at a free port, and the `extra` files
+// (a name for each path) beside its own; resolves to the server.
+export function serve(folder, extra = {}) {
   const server = createServer(async (request, response) => {
     const path = new URL(request.url, 'http://localhost').pathname;
     const name = path === '/' ? 'index.html' : path.slice(1);
@@ -39,7 +40,7 @@ export function serve(folder) {
       return;
     }
     try {
-      const body = await readFile(join(folder, name));
+      const body = await readFile(extra[name] ?? join(folder, name));
       response.writeHead(200, { 'Content-Type': types[extname(name)] ?? 'application/octet-stream' }).end(body);
     } catch {
       response.writeHead(404).end();
@@ -75,14 +76,14 @@ export async function launch(executablePath) {
   return context;
 }
 
-// A page of the browser on the served page, the program started.
-export async function openPage(context, server, query = '') {
+// A page of the browser on the served page (or `file` of it), the program started.
+export async function openPage(context, server, query = '', file = '') {
   const page = await context.newPage();
   page.on('pageerror', (error) => console.error('page error:', error.message));
   page.on('console', (message) => {
     if (message.type() === 'error') console.error('page console:', message.text());
   });
-  await page.goto(`http://127.0.0.1:${server.address().port}/${query}`);
+  await page.goto(`http://127.0.0.1:${server.address().port}/${file}${query}`);
   await page.waitForFunction(() => window.qrootPage !== undefined);
   return page;
 }
