@@ -11,7 +11,7 @@ import { readFile } from 'node:fs/promises';
 import { createRequire } from 'node:module';
 import { accessSync, constants, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { delimiter, extname, join } from 'node:path';
+import { delimiter, extname, join, resolve } from 'node:path';
 
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm' };
 
@@ -51,7 +51,7 @@ export function serve(folder, extra = {}) {
 
 // The browser with the flags that a closed network and a fresh profile need.
 export async function launch(executablePath) {
-  const require = createRequire(join(process.env.QROOT_NPM_DIR ?? '.', 'node_modules', 'x.js'));
+  const require = createRequire(resolve(process.env.QROOT_NPM_DIR ?? '.', 'node_modules', 'x.js'));
   const { chromium } = require('playwright-core');
   const profile = mkdtempSync(join(tmpdir(), 'qroot-chromium-'));
   const context = await chromium.launchPersistentContext(profile, {

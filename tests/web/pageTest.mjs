@@ -170,12 +170,17 @@ test('a smaller terminal shows the window around the cursor, a larger one the wh
   const rows = [];
   for (let i = 0; i < 3; ++i) rows.push('a = x', '', 'Redo from start');
   rows.push('a = 12');
-  await page.evaluate(() => window.qrootPage.terminal.resize(12, 10));
+  const resize = async (rows_, columns) => {
+    await page.fill('#size-rows', String(rows_));
+    await page.fill('#size-cols', String(columns));
+    await page.click('#resize');
+  };
+  await resize(10, 12);
   await expectRows(page, 1, rows, 12);
   await expectCursor(page, 10, 7);
   await type(page, '3');
   await expectRows(page, 10, ['a = 123'], 12);
-  await page.evaluate(() => window.qrootPage.terminal.resize(80, 25));
+  await resize(25, 80);
   await expectRows(page, 1, ['a = x']);
   await expectRows(page, 13, ['a = 123']);
   await expectCursor(page, 13, 8);

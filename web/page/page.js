@@ -6,7 +6,8 @@
 //   ?NO87=text      NO87 in the program's environment, with that text
 //
 // What the program asks of the page (web/PageTerminal.cpp): the terminal, its
-// cursor style, the bytes typed, a resize, and the bytes to show.
+// cursor style, the bytes typed, a resize, and the bytes to show; all of it
+// in window.qrootPage, the run's own (the page's tests read its terminal).
 
 const params = new URLSearchParams(location.search);
 const sizeParameter = (name, fallback, least, most) => {
@@ -43,6 +44,8 @@ function run() {
   });
   terminal.open(host);
   terminal.focus();
+  sizeRows.value = terminal.rows;
+  sizeColumns.value = terminal.cols;
 
   let input = [];
   let resize = 0;
@@ -118,5 +121,14 @@ for (const [id, bytes] of Object.entries(keyBytes)) {
     page.terminal.focus();
   });
 }
+// The terminal's size, from the page's fields.
+const sizeRows = document.getElementById('size-rows');
+const sizeColumns = document.getElementById('size-cols');
+document.getElementById('resize').addEventListener('click', () => {
+  const { terminal } = window.qrootPage;
+  const value = (field, least, most) => Math.min(Math.max(Number.parseInt(field.value, 10) || least, least), most);
+  terminal.resize(value(sizeColumns, 8, 500), value(sizeRows, 2, 500));
+  terminal.focus();
+});
 runAgain.addEventListener('click', run);
 run();
