@@ -9,6 +9,7 @@
 
 #include "console/ConsoleDevices.h"
 #include "platform/KeyDecoder.h"
+#include "platform/Keyboard.h"
 #include "platform/TypedCharacters.h"
 #include "web/PageTerminal.h"
 
@@ -16,7 +17,8 @@ namespace qroot::web {
 
 class PageKeyboard final : public console::KeySource {
  public:
-  static constexpr int escapeWaitMilliseconds = 75;
+  // The short wait after an Esc, as at a Linux terminal.
+  static constexpr int escapeWaitMilliseconds = platform::Keyboard::escapeWaitMilliseconds;
 
   PageKeyboard();
 

@@ -10,10 +10,22 @@
 // in window.qrootPage, the run's own (the page's tests read its terminal).
 
 const params = new URLSearchParams(location.search);
-const sizeParameter = (name, fallback, least, most) => {
-  const value = Number.parseInt(params.get(name) ?? '', 10);
+// A number within its bounds, or the fallback where the text is none.
+const bounded = (text, fallback, least, most) => {
+  const value = Number.parseInt(text ?? '', 10);
   return Number.isFinite(value) ? Math.min(Math.max(value, least), most) : fallback;
 };
+
+// The terminal's size, in the page's fields: the address's at first, or 25 by
+// 80; a run starts with the size they hold.
+const sizeRows = document.getElementById('size-rows');
+const sizeColumns = document.getElementById('size-cols');
+sizeRows.value = bounded(params.get('rows'), 25, 2, 500);
+sizeColumns.value = bounded(params.get('cols'), 80, 8, 500);
+const fieldSize = () => ({
+  rows: bounded(sizeRows.value, 25, 2, 500),
+  cols: bounded(sizeColumns.value, 80, 8, 500),
+});
 
 const no87Set = document.getElementById('no87-set');
 const no87Text = document.getElementById('no87-text');
@@ -32,20 +44,17 @@ function cursorStyleOf(options) {
 
 const encoder = new TextEncoder();
 
-// One run: a fresh terminal and a fresh instance of the program.
+// One run: a fresh terminal and a fresh instance of the program (the last
+// run's program waits without end, its terminal disposed of).
 function run() {
-  const host = document.getElementById('terminal');
-  host.replaceChildren();
+  window.qrootPage?.terminal.dispose();
   const terminal = new Terminal({
-    rows: sizeParameter('rows', 25, 2, 500),
-    cols: sizeParameter('cols', 80, 8, 500),
+    ...fieldSize(),
     fontFamily: '"DejaVu Sans Mono", "Liberation Mono", monospace',
     fontSize: 15,
   });
-  terminal.open(host);
+  terminal.open(document.getElementById('terminal'));
   terminal.focus();
-  sizeRows.value = terminal.rows;
-  sizeColumns.value = terminal.cols;
 
   let input = [];
   let resize = 0;
@@ -71,7 +80,8 @@ function run() {
     write: (bytes) => terminal.write(bytes),
     cursorStyle: () => cursorStyleOf(terminal.options),
     awaitInput(timeout) {
-      if (input.length > 0 || resize !== 0 || timeout === 0) return Promise.resolve(input.length > 0 || resize !== 0 ? 1 : 0);
+      const ready = input.length > 0 || resize !== 0;
+      if (ready || timeout === 0) return Promise.resolve(ready ? 1 : 0);
       return new Promise((resolve) => {
         const timer = timeout > 0 ? setTimeout(() => finish(0), timeout) : null;
         function finish(came) {
@@ -121,13 +131,10 @@ for (const [id, bytes] of Object.entries(keyBytes)) {
     page.terminal.focus();
   });
 }
-// The terminal's size, from the page's fields.
-const sizeRows = document.getElementById('size-rows');
-const sizeColumns = document.getElementById('size-cols');
 document.getElementById('resize').addEventListener('click', () => {
   const { terminal } = window.qrootPage;
-  const value = (field, least, most) => Math.min(Math.max(Number.parseInt(field.value, 10) || least, least), most);
-  terminal.resize(value(sizeColumns, 8, 500), value(sizeRows, 2, 500));
+  const { rows, cols } = fieldSize();
+  terminal.resize(cols, rows);
   terminal.focus();
 });
 runAgain.addEventListener('click', run);
