@@ -1,6 +1,7 @@
 // The page in headless chromium: the dialogues typed into its terminal and
 // read back cell for cell, with the cursor, from xterm.js's buffer (the same
-// screens as at a Linux terminal), a refused entry, an error report with its
+// screens as at a Linux terminal), a cursor key in xterm's form and a lone
+// Esc, a refused entry, an error report with its
 // location and the key wait, the break, the keys a browser keeps through
 // their buttons, a resize, the Russian message, and NO87 as the page's
 // setting. Run by CTest (tests/web/CMakeLists.txt) with QROOT_PAGE and
@@ -96,6 +97,21 @@ test('a refused entry is followed by Redo from start and the prompt again', asyn
   await type(page, 'x\r');
   await expectRows(page, 1, ['a = x', '', 'Redo from start', 'a = ']);
   await expectCursor(page, 4, 5);
+  await page.close();
+});
+
+test('a cursor key in xterm\'s form moves along the entry, and Esc alone erases it after its short wait', async () => {
+  const page = await openPage(browser, server);
+  await expectRows(page, 1, ['a = ']);
+  await type(page, '13');
+  await page.evaluate(() => window.qrootPage.terminal.input('\x1b[D', true));  // Left, as xterm.js sends it
+  await type(page, '2');
+  await expectRows(page, 1, ['a = 12']);
+  await expectCursor(page, 1, 7);
+  await type(page, '\x1b');
+  await expectRows(page, 1, ['a = ']);
+  await type(page, '5\r');
+  await expectRows(page, 1, ['a = 5', 'b = ']);
   await page.close();
 });
 
