@@ -1,11 +1,10 @@
 // The page in headless chromium: the dialogues typed into its terminal and
 // read back cell for cell, with the cursor, from xterm.js's buffer (the same
 // screens as at a Linux terminal), a cursor key in xterm's form and a lone
-// Esc, a refused entry, an error report with its
-// location and the key wait, the break, the keys a browser keeps through
-// their buttons, a resize, the Russian message, and NO87 as the page's
-// setting. Run by CTest (tests/web/CMakeLists.txt) with QROOT_PAGE and
-// QROOT_NPM_DIR set.
+// Esc, a refused entry, an error report with its location and the key wait,
+// the break, the keys a browser keeps through their buttons, a resize, the
+// Russian message, and NO87 as the page's setting. Run by CTest
+// (tests/web/CMakeLists.txt) with QROOT_PAGE and QROOT_NPM_DIR set.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 
