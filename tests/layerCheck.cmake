@@ -3,6 +3,7 @@
 #   base <- arith <- console <- runtime <- solver <- program
 #                    console <- platform <------------ program
 #                    console <- web <----------------- program
+#                    platform <- web (the page reuses the Linux display and key decoder)
 # program/ is the top: it puts the program together (qroot's main, and the
 # WebAssembly build's) and may include any layer.
 # Run as: cmake -DSOURCE=<project dir> -P layerCheck.cmake
@@ -13,7 +14,7 @@ set(below_console base arith)
 set(below_runtime base arith console)
 set(below_solver base arith console runtime)
 set(below_platform base arith console)
-set(below_web base arith console)
+set(below_web base arith console platform)
 set(below_program base arith console runtime solver platform web)
 
 set(broken "")
