@@ -17,6 +17,7 @@
 int main() {
   namespace platform = qroot::platform;
   platform::StandardStreams streams;
+  // runProgram does not come back: one of the two runs.
   if (qroot::web::pageTerminalGiven()) {
     const auto terminal = qroot::web::PageConsole::open();
     qroot::runProgram({streams, true, terminal.get(), environ, qroot::solverMain, qroot::web::endPageRun});
