@@ -1,7 +1,7 @@
 # The commands of the README: `make run` builds and runs qroot, `make test`
 # builds everything and runs the test suite, `make web` builds the
-# WebAssembly build (qroot.js and qroot.wasm, for node) and the page (qroot in
-# a browser, build-web/page/) into build-web/.
+# WebAssembly build into build-web/: the page (qroot in a browser,
+# build-web/page/), whose qroot.js and qroot.wasm also run under node.
 # Where Debian's emscripten is installed, `make test` builds that too and runs
 # its tests under node.
 BUILD ?= build

@@ -1,4 +1,5 @@
-// The calls into the page's script (web/page/page.js sets Module.page).
+// The calls into the page's script (web/page/page.js sets Module.page; under
+// node nothing does).
 #include "web/PageTerminal.h"
 
 #include <emscripten.h>
@@ -9,6 +10,7 @@
 namespace {
 
 // clang-format off
+EM_JS(int, qrootPageGiven, (), { return Module.page ? 1 : 0; });
 EM_JS(int, qrootPageRows, (), { return Module.page.terminal.rows; });
 EM_JS(int, qrootPageColumns, (), { return Module.page.terminal.cols; });
 EM_JS(int, qrootPageCursorStyle, (), { return Module.page.cursorStyle(); });
@@ -26,6 +28,8 @@ EM_ASYNC_JS(void, qrootPageHalt, (), { await new Promise(() => {}); });
 }  // namespace
 
 namespace qroot::web {
+
+bool pageTerminalGiven() { return qrootPageGiven() != 0; }
 
 PageTerminalSize pageTerminalSize() { return {qrootPageRows(), qrootPageColumns()}; }
 

@@ -1,7 +1,8 @@
-// What the page's script gives the program of its terminal (xterm.js): the
-// size and cursor style it starts with, the bytes typed (onData, in UTF-8),
-// its changes of size, and the descriptor whose writes it shows. A key wait
-// gives the page back to the browser until something comes (Asyncify).
+// What the page's script gives the program of its terminal (xterm.js): that
+// there is one, the size and cursor style it starts with, the bytes typed
+// (onData, in UTF-8), its changes of size, and the descriptor whose writes it
+// shows. A key wait gives the page back to the browser until something comes
+// (Asyncify).
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +15,9 @@ struct PageTerminalSize {
   int columns;
 };
 
+// Whether the program runs in the page, which gave it a terminal (under node
+// it has none). Every other call here needs that terminal.
+bool pageTerminalGiven();
 // The terminal's size now.
 PageTerminalSize pageTerminalSize();
 // The cursor style the terminal shows, in DECSCUSR's numbers (1 a blinking
