@@ -15,22 +15,19 @@
 
 namespace qroot::platform {
 
-Keyboard::Keyboard(int descriptor, std::uint8_t eraseCharacter, const TerminalCharset& charset)
-    : descriptor_(descriptor), reader_(*this, eraseCharacter, charset) {}
-
-KeyBytes::Read Keyboard::read(int timeoutMilliseconds) {
+KeyBytes::Read TerminalBytes::read(int timeoutMilliseconds) {
   // The wait also wakes when the process is continued after a stop, and when
   // the terminal's size changes.
   pollfd ready[] = {{descriptor_, POLLIN, 0}, {notedDescriptor(), POLLIN, 0}};
-  const nfds_t watched = heedsSignals_ ? 2 : 1;
+  const nfds_t watched = heedsSignals ? 2 : 1;
   int polled;
   for (;;) {
     polled = ::poll(ready, watched, timeoutMilliseconds);
     if (polled < 0 && errno != EINTR) break;
-    if (heedsSignals_ && (polled < 0 || ready[1].revents != 0)) {
+    if (heedsSignals && (polled < 0 || ready[1].revents != 0)) {
       const NotedSignals noted = takeNotedSignals();
-      if (noted.resumed && resume_) resume_();
-      if (noted.resized && resize_) resize_();
+      if (noted.resumed && resume) resume();
+      if (noted.resized && resize) resize();
     }
     if (polled == 0 || (polled > 0 && ready[0].revents != 0)) break;
   }
@@ -47,12 +44,12 @@ KeyBytes::Read Keyboard::read(int timeoutMilliseconds) {
   return {Read::Kind::DeviceError, 0, deviceErrorFor(error)};
 }
 
-std::size_t Keyboard::waiting() {
+std::size_t TerminalBytes::waiting() {
   int count = 0;
   if (::ioctl(descriptor_, FIONREAD, &count) != 0 || count < 0) return 0;
   return static_cast<std::size_t>(count);
 }
 
-void Keyboard::drop() { ::tcflush(descriptor_, TCIFLUSH); }
+void TerminalBytes::drop() { ::tcflush(descriptor_, TCIFLUSH); }
 
 }  // namespace qroot::platform

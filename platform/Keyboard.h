@@ -16,17 +16,38 @@
 
 namespace qroot::platform {
 
-class Keyboard final : public console::KeySource, private KeyBytes {
+// The terminal's bytes: poll for what is there, read it a byte at a time.
+class TerminalBytes final : public KeyBytes {
+ public:
+  explicit TerminalBytes(int descriptor) : descriptor_(descriptor) {}
+
+  Read read(int timeoutMilliseconds) override;
+  std::size_t waiting() override;
+  void drop() override;
+
+  // What a continue and a resize call, while they are heeded.
+  std::function<void()> resume;
+  std::function<void()> resize;
+  bool heedsSignals = true;
+
+ private:
+  int descriptor_;
+};
+
+class Keyboard final : public console::KeySource {
  public:
   // `charset`, the terminal's, outlives this.
-  Keyboard(int descriptor, std::uint8_t eraseCharacter, const TerminalCharset& charset);
+  Keyboard(int descriptor, std::uint8_t eraseCharacter, const TerminalCharset& charset)
+      : bytes_(descriptor), reader_(bytes_, eraseCharacter, charset) {}
+  Keyboard(const Keyboard&) = delete;  // its reader reads its bytes
+  Keyboard& operator=(const Keyboard&) = delete;
 
   // Called when a wait for keys was interrupted because the process was
   // continued after a stop.
-  void onResume(std::function<void()> resume) { resume_ = std::move(resume); }
+  void onResume(std::function<void()> resume) { bytes_.resume = std::move(resume); }
   // Called when a wait for keys was interrupted because the terminal's size
   // changed.
-  void onResize(std::function<void()> resize) { resize_ = std::move(resize); }
+  void onResize(std::function<void()> resize) { bytes_.resize = std::move(resize); }
 
   console::Key nextKey() override { return reader_.nextKey(); }
   bool keyWaiting() override { return reader_.keyWaiting(); }
@@ -38,23 +59,16 @@ class Keyboard final : public console::KeySource, private KeyBytes {
   void onCursorStyleAnswer(std::function<void(std::optional<int>)> answer) {
     reader_.onCursorStyleAnswer(std::move(answer));
   }
-  // The end's wait for the answer: a continue or a resize no longer wakes it.
+  // The end's wait for the answer: the end is under way, and a continue or a
+  // resize no longer wakes it.
   void awaitCursorStyleAnswer(std::chrono::steady_clock::time_point deadline) {
-    heedsSignals_ = false;
+    bytes_.heedsSignals = false;
     reader_.awaitCursorStyleAnswer(deadline);
   }
 
  private:
-  // The terminal's bytes: poll for what is there, read it a byte at a time.
-  Read read(int timeoutMilliseconds) override;
-  std::size_t waiting() override;
-  void drop() override;
-
-  int descriptor_;
-  bool heedsSignals_ = true;  // a continue or a resize wakes the wait
-  std::function<void()> resume_;
-  std::function<void()> resize_;
-  KeyReader reader_;  // reads this
+  TerminalBytes bytes_;
+  KeyReader reader_;
 };
 
 }  // namespace qroot::platform

@@ -6,25 +6,20 @@
 
 namespace qroot::web {
 
-PageKeyboard::PageKeyboard(const platform::TerminalCharset& charset) : reader_(*this, 127, charset) {}
-
-void PageKeyboard::takeFromPage() {
-  if (const auto size = takePageResize(); size && resize_) resize_(*size);
+void PageBytes::takeFromPage() {
+  if (const auto size = takePageResize(); size && resize) resize(*size);
+  if (next_ == typed_.size()) drop();
   std::array<std::uint8_t, 256> bytes{};
   while (const std::size_t count = takePageInput(bytes.data(), bytes.size()))
     typed_.insert(typed_.end(), bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(count));
 }
 
-platform::KeyBytes::Read PageKeyboard::read(int timeoutMilliseconds) {
+platform::KeyBytes::Read PageBytes::read(int timeoutMilliseconds) {
   // A resize wakes the wait too, and the wait goes on for what is left of it.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMilliseconds);
   for (;;) {
     takeFromPage();
-    if (!typed_.empty()) {
-      const std::uint8_t byte = typed_.front();
-      typed_.pop_front();
-      return {Read::Kind::Byte, byte};
-    }
+    if (next_ < typed_.size()) return {Read::Kind::Byte, typed_[next_++]};
     int wait = -1;
     if (timeoutMilliseconds >= 0) {
       const auto left =
@@ -36,9 +31,14 @@ platform::KeyBytes::Read PageKeyboard::read(int timeoutMilliseconds) {
   }
 }
 
-std::size_t PageKeyboard::waiting() {
+std::size_t PageBytes::waiting() {
   takeFromPage();
-  return typed_.size();
+  return typed_.size() - next_;
+}
+
+void PageBytes::drop() {
+  typed_.clear();
+  next_ = 0;
 }
 
 }  // namespace qroot::web

@@ -5,8 +5,8 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
+#include <vector>
 
 #include "console/ConsoleDevices.h"
 #include "platform/KeyReader.h"
@@ -15,13 +15,35 @@
 
 namespace qroot::web {
 
-class PageKeyboard final : public console::KeySource, private platform::KeyBytes {
+// The bytes typed on the page's terminal: taken from the page as they come,
+// given a byte at a time.
+class PageBytes final : public platform::KeyBytes {
+ public:
+  Read read(int timeoutMilliseconds) override;
+  std::size_t waiting() override;
+  void drop() override;
+
+  // What a resize calls, with the terminal's new size.
+  std::function<void(PageTerminalSize)> resize;
+
+ private:
+  // A resize followed, and what the page has of the bytes typed taken.
+  void takeFromPage();
+
+  std::vector<std::uint8_t> typed_;  // taken from the page
+  std::size_t next_ = 0;             // the first of them not yet read
+};
+
+class PageKeyboard final : public console::KeySource {
  public:
   // `charset`, the terminal's, outlives this.
-  explicit PageKeyboard(const platform::TerminalCharset& charset);
+  explicit PageKeyboard(const platform::TerminalCharset& charset)
+      : reader_(bytes_, 127, charset) {}       // xterm.js sends DEL for Backspace, its erase character
+  PageKeyboard(const PageKeyboard&) = delete;  // its reader reads its bytes
+  PageKeyboard& operator=(const PageKeyboard&) = delete;
 
   // Called when a wait for keys saw the terminal resized.
-  void onResize(std::function<void(PageTerminalSize)> resize) { resize_ = std::move(resize); }
+  void onResize(std::function<void(PageTerminalSize)> resize) { bytes_.resize = std::move(resize); }
 
   console::Key nextKey() override { return reader_.nextKey(); }
   bool keyWaiting() override { return reader_.keyWaiting(); }
@@ -31,16 +53,8 @@ class PageKeyboard final : public console::KeySource, private platform::KeyBytes
   void discardTypedAhead() { reader_.discardTypedAhead(); }
 
  private:
-  // The bytes typed: taken from the page as they come, given a byte at a time.
-  Read read(int timeoutMilliseconds) override;
-  std::size_t waiting() override;
-  void drop() override { typed_.clear(); }
-  // A resize followed, and what the page has of the bytes typed taken.
-  void takeFromPage();
-
-  std::deque<std::uint8_t> typed_;  // taken from the page, not yet read
-  std::function<void(PageTerminalSize)> resize_;
-  platform::KeyReader reader_;  // reads this; xterm.js sends DEL for Backspace, its erase character
+  PageBytes bytes_;
+  platform::KeyReader reader_;
 };
 
 }  // namespace qroot::web
