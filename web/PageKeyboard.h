@@ -36,9 +36,9 @@ class PageBytes final : public platform::KeyBytes {
 
 class PageKeyboard final : public console::KeySource {
  public:
-  // `charset`, the terminal's, outlives this.
-  explicit PageKeyboard(const platform::TerminalCharset& charset)
-      : reader_(bytes_, 127, charset) {}       // xterm.js sends DEL for Backspace, its erase character
+  // `charset`, the terminal's, outlives this. xterm.js sends DEL for
+  // Backspace: its erase character.
+  explicit PageKeyboard(const platform::TerminalCharset& charset) : reader_(bytes_, 127, charset) {}
   PageKeyboard(const PageKeyboard&) = delete;  // its reader reads its bytes
   PageKeyboard& operator=(const PageKeyboard&) = delete;
 
