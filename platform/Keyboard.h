@@ -1,103 +1,74 @@
-// The keyboard: keys from the terminal on a descriptor, read as they come,
-// decoded from the terminal's sequences and charset into the line editor's
-// keys. A lone Esc is the Esc key once a short wait brings no further byte.
-// Any other sequence begun is read to its end however slowly its pieces come
-// (over a remote link they come apart), up to a bound on its whole time.
+// The keyboard: keys from the terminal on a descriptor, read as they come and
+// decoded by the key reader (KeyReader.h), with its waits. A wait for keys
+// also wakes when the process is continued after a stop and when the
+// terminal's size changes, for the console to take its modes again or to
+// follow the size.
 #pragma once
-#include <sys/types.h>
-
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <optional>
-#include <string>
 
-#include "console/LineEditor.h"
-#include "platform/KeyDecoder.h"
-#include "platform/TypedCharacters.h"
+#include "console/ConsoleDevices.h"
+#include "platform/KeyReader.h"
+#include "platform/TerminalCharset.h"
 
 namespace qroot::platform {
 
+// The terminal's bytes: poll for what is there, read it a byte at a time.
+class TerminalBytes final : public KeyBytes {
+ public:
+  explicit TerminalBytes(int descriptor) : descriptor_(descriptor) {}
+
+  Read read(int timeoutMilliseconds) override;
+  std::size_t waiting() override;
+  void drop() override;
+
+  // What a continue and a resize call, while they are heeded.
+  std::function<void()> resume;
+  std::function<void()> resize;
+  bool heedsSignals = true;
+
+ private:
+  int descriptor_;
+};
+
 class Keyboard final : public console::KeySource {
  public:
-  // The wait after a lone Esc for the rest of a sequence.
-  static constexpr int escapeWaitMilliseconds = 75;
-  // The most time a sequence has, from its Esc, to come whole; after it the
-  // sequence is dropped, and what comes next is keys again.
-  static constexpr int sequenceWaitMilliseconds = 1000;
-
   // `charset`, the terminal's, outlives this.
-  Keyboard(int descriptor, std::uint8_t eraseCharacter, const TerminalCharset& charset);
+  Keyboard(int descriptor, std::uint8_t eraseCharacter, const TerminalCharset& charset)
+      : bytes_(descriptor), reader_(bytes_, eraseCharacter, charset) {}
+  Keyboard(const Keyboard&) = delete;  // its reader reads its bytes
+  Keyboard& operator=(const Keyboard&) = delete;
 
   // Called when a wait for keys was interrupted because the process was
   // continued after a stop.
-  void onResume(std::function<void()> resume) { resume_ = std::move(resume); }
+  void onResume(std::function<void()> resume) { bytes_.resume = std::move(resume); }
   // Called when a wait for keys was interrupted because the terminal's size
   // changed.
-  void onResize(std::function<void()> resize) { resize_ = std::move(resize); }
+  void onResize(std::function<void()> resize) { bytes_.resize = std::move(resize); }
 
-  console::Key nextKey() override;
-  bool keyWaiting() override;
+  console::Key nextKey() override { return reader_.nextKey(); }
+  bool keyWaiting() override { return reader_.keyWaiting(); }
   bool isKeyboard() const override { return true; }
 
-  // Drops every key typed and not yet read, a sequence begun among them to
-  // its end; a terminal's answer among them is still taken.
-  void discardTypedAhead();
-
-  // The first `bytes` bytes to come were typed before the start, before the
-  // terminal was asked anything. With `underLineModes` they went through a
-  // line discipline that turned Enter's carriage return into a line feed:
-  // there a line feed is Enter again.
-  void typedAhead(std::size_t bytes, bool underLineModes) {
-    typedAhead_ = bytes;
-    if (underLineModes) lineModeBytes_ = bytes;
+  // As the key reader has them.
+  void discardTypedAhead() { reader_.discardTypedAhead(); }
+  void typedAhead(std::size_t bytes, bool underLineModes) { reader_.typedAhead(bytes, underLineModes); }
+  void onCursorStyleAnswer(std::function<void(std::optional<int>)> answer) {
+    reader_.onCursorStyleAnswer(std::move(answer));
+  }
+  // The end's wait for the answer: the end is under way, and a continue or a
+  // resize no longer wakes it.
+  void awaitCursorStyleAnswer(std::chrono::steady_clock::time_point deadline) {
+    bytes_.heedsSignals = false;
+    reader_.awaitCursorStyleAnswer(deadline);
   }
 
-  // Called with the terminal's answer to the question for its cursor style
-  // when it is read among the keys: the style, or none where the terminal
-  // could not tell.
-  void onCursorStyleAnswer(std::function<void(std::optional<int>)> answer) { answer_ = std::move(answer); }
-  // At the end: the answer to the question for the cursor style, if it may
-  // still come, read until `deadline` at most and no further than its end.
-  // The terminal answers when it reads the question, so its answer stands
-  // after the keys typed before the start and before any key typed after it:
-  // once such a key has been read, or while keys typed before the start are
-  // left (the shell's), there is nothing to wait for. A key that comes during
-  // the wait ends it, and what follows stays in the terminal's input.
-  void awaitCursorStyleAnswer(std::chrono::steady_clock::time_point deadline);
-
  private:
-  // Reads what the terminal has within `timeoutMilliseconds` (-1: wait) and
-  // decodes it. False when nothing came in time.
-  bool readKeys(int timeoutMilliseconds);
-  // One byte of the terminal's input; the read's count (0 or less: none).
-  ssize_t readByte(std::uint8_t& byte);
-  // A byte read: decoded, its key taken, an answer in it noted.
-  void decode(std::uint8_t byte);
-  // What the decoder gave: its key taken, unless it ends a sequence begun
-  // before a discard.
-  void fromDecoder(std::optional<console::Key> key);
-  // How long to wait for the next byte of the sequence held: the Esc wait
-  // after a lone Esc, else what is left of the sequence's time (0: none).
-  int waitForRest() const;
-  void take(console::Key key);
-  void noteAnswer();
-
-  int descriptor_;
-  KeyDecoder decoder_;
-  TypedCharacters characters_;
-  std::deque<console::Key> keys_;
-  std::chrono::steady_clock::time_point sequenceBegan_;  // the Esc of the sequence held
-  std::size_t typedAhead_ = 0;                           // bytes typed before the start
-  std::size_t lineModeBytes_ = 0;  // of those, the ones still to come under the line modes
-  std::size_t bytesRead_ = 0;
-  bool keyAfterTypedAhead_ = false;  // a key from a byte after those
-  bool answered_ = false;            // the cursor style's answer was read
-  bool discarded_ = false;           // the sequence held was begun before a discard
-  std::function<void(std::optional<int>)> answer_;
-  std::function<void()> resume_;
-  std::function<void()> resize_;
+  TerminalBytes bytes_;
+  KeyReader reader_;
 };
 
 }  // namespace qroot::platform

@@ -88,7 +88,7 @@ TerminalConsole::TerminalConsole(int screenDescriptor, const std::optional<Termi
   keyboard_->onResume([this] {
     modes_->retake();
     display_.forgetEverything();
-    redraw();
+    display_.redraw(screen_);
   });
   keyboard_->onResize([this] { resized(); });
   // What was typed before the switch went through the terminal's line
@@ -105,19 +105,10 @@ TerminalConsole::TerminalConsole(int screenDescriptor, const std::optional<Termi
   }
 }
 
-void TerminalConsole::redraw() {
-  display_.show(screen_);
-  if (cursorShown_) {
-    display_.showCursor(insertMode_);
-  } else {
-    display_.hideCursorNow();
-  }
-}
-
 void TerminalConsole::resized() {
   const TerminalSize size = terminalSize(screenDescriptor_);
   display_.resize(size.rows, size.columns);
-  redraw();
+  display_.redraw(screen_);
 }
 
 void TerminalConsole::restore() {

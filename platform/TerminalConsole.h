@@ -30,16 +30,9 @@ class TerminalConsole final : public console::TerminalSide {
   }
 
   void show(console::ScreenModel& screen) override { display_.show(screen); }
-  void showCursor(bool insertMode) override {
-    insertMode_ = insertMode;
-    cursorShown_ = true;
-    display_.showCursor(insertMode);
-  }
+  void showCursor(bool insertMode) override { display_.showCursor(insertMode); }
   void hideCursorWhileDrawing() override { display_.hideCursorWhileDrawing(); }
-  void hideCursorNow() override {
-    cursorShown_ = false;
-    display_.hideCursorNow();
-  }
+  void hideCursorNow() override { display_.hideCursorNow(); }
   void ringBell(console::ScreenModel& screen) override { display_.ringBell(screen); }
 
   void restore() override;
@@ -48,8 +41,6 @@ class TerminalConsole final : public console::TerminalSide {
   TerminalConsole(int screenDescriptor, const std::optional<TerminalModes>& modes, const std::string& charset,
                   TerminalSize size, const Terminfo& terminal, bool keyboardOnTheScreensTerminal);
 
-  // The screen drawn anew, the cursor as the last wait left it.
-  void redraw();
   // The terminal's size changed: the display follows it, drawn anew.
   void resized();
 
@@ -59,8 +50,6 @@ class TerminalConsole final : public console::TerminalSide {
   TerminalCharset charset_;  // the display's and the keyboard's
   TerminalDisplay display_;
   std::optional<Keyboard> keyboard_;
-  bool insertMode_ = false;   // the cursor's shape at the last key wait
-  bool cursorShown_ = false;  // a key wait of the line editor shows the cursor; the end's does not
 };
 
 }  // namespace qroot::platform

@@ -334,14 +334,26 @@ void TerminalDisplay::defaultColours() {
 }
 
 void TerminalDisplay::showCursor(bool insertMode) {
+  markShown_ = true;
+  markInsertMode_ = insertMode;
   if (plain_) return;
   modes_.showCursor(out_, insertMode);
   flush();
 }
 
 void TerminalDisplay::hideCursorNow() {
+  markShown_ = false;
   modes_.hideCursorNow(out_);
   flush();
+}
+
+void TerminalDisplay::redraw(console::ScreenModel& screen) {
+  show(screen);
+  if (markShown_) {
+    showCursor(markInsertMode_);
+  } else {
+    hideCursorNow();
+  }
 }
 
 void TerminalDisplay::ringBell(console::ScreenModel& screen) {

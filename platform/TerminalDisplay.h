@@ -52,6 +52,10 @@ class TerminalDisplay {
   // The terminal was used by others (the program was stopped, and the end
   // put it back): the next show draws everything again, with every mode anew.
   void forgetEverything();
+  // Shows the screen after the terminal lost it (a continue, a resize), the
+  // cursor as the last key wait left it: its mark in that wait's shape, or
+  // hidden once the wait was over.
+  void redraw(console::ScreenModel& screen);
   // The terminal now has `rows` by `columns`: the next show clears it and
   // draws the screen anew, the modes as they are. Where the terminal is
   // smaller than the screen it shows a window of it that holds the cursor's
@@ -134,8 +138,10 @@ class TerminalDisplay {
   bool opened_ = false;  // the opening clear is done
   TerminalCursor cursor_;
   bool defaultColours_ = false;
-  bool movedInFrame_ = false;   // the frame being built has made the cursor jump
-  bool drewAfterMove_ = false;  // ... and then written or erased cells
+  bool markShown_ = false;       // a key wait of the line editor shows the cursor; the end's does not
+  bool markInsertMode_ = false;  // the mark's shape at the last key wait
+  bool movedInFrame_ = false;    // the frame being built has made the cursor jump
+  bool drewAfterMove_ = false;   // ... and then written or erased cells
   std::string out_;
 };
 

@@ -27,12 +27,7 @@ PageConsole::PageConsole(int descriptor, PageTerminalSize size, int cursorStyle)
 
 void PageConsole::resized(PageTerminalSize size) {
   display_.resize(size.rows, size.columns);
-  display_.show(screen_);
-  if (cursorShown_) {
-    display_.showCursor(insertMode_);
-  } else {
-    display_.hideCursorNow();
-  }
+  display_.redraw(screen_);
 }
 
 void PageConsole::restore() {

@@ -24,16 +24,9 @@ class PageConsole final : public console::TerminalSide {
   void discardTypedAhead() override { keyboard_.discardTypedAhead(); }
 
   void show(console::ScreenModel& screen) override { display_.show(screen); }
-  void showCursor(bool insertMode) override {
-    insertMode_ = insertMode;
-    cursorShown_ = true;
-    display_.showCursor(insertMode);
-  }
+  void showCursor(bool insertMode) override { display_.showCursor(insertMode); }
   void hideCursorWhileDrawing() override { display_.hideCursorWhileDrawing(); }
-  void hideCursorNow() override {
-    cursorShown_ = false;
-    display_.hideCursorNow();
-  }
+  void hideCursorNow() override { display_.hideCursorNow(); }
   void ringBell(console::ScreenModel& screen) override { display_.ringBell(screen); }
 
   void restore() override;
@@ -48,8 +41,6 @@ class PageConsole final : public console::TerminalSide {
   const platform::TerminalCharset charset_{"UTF-8"};  // xterm.js's, the display's and the keyboard's
   platform::TerminalDisplay display_;
   PageKeyboard keyboard_;
-  bool insertMode_ = false;   // the cursor's shape at the last key wait
-  bool cursorShown_ = false;  // a key wait of the line editor shows the cursor; the end's does not
 };
 
 }  // namespace qroot::web

@@ -1,52 +1,60 @@
 // The keyboard of the page: the bytes that the page's terminal sends for the
-// keys (xterm's forms, in UTF-8), decoded as a Linux terminal's are, by the
-// same key decoder, into the line editor's keys, with the same waits: a lone
-// Esc is the Esc key once the short wait brings no further byte, and any other
-// sequence is read to its end within its time from its Esc.
+// keys (xterm's forms, in UTF-8), read by the same key reader as a Linux
+// terminal's (platform/KeyReader.h), with the same decoder and waits. A wait
+// for keys also wakes when the page's terminal is resized.
 #pragma once
-#include <chrono>
+#include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
+#include <vector>
 
 #include "console/ConsoleDevices.h"
-#include "platform/KeyDecoder.h"
-#include "platform/Keyboard.h"
-#include "platform/TypedCharacters.h"
+#include "platform/KeyReader.h"
+#include "platform/TerminalCharset.h"
 #include "web/PageTerminal.h"
 
 namespace qroot::web {
 
-class PageKeyboard final : public console::KeySource {
+// The bytes typed on the page's terminal: taken from the page as they come,
+// given a byte at a time.
+class PageBytes final : public platform::KeyBytes {
  public:
-  // The waits of a Linux terminal's keyboard.
-  static constexpr int escapeWaitMilliseconds = platform::Keyboard::escapeWaitMilliseconds;
-  static constexpr int sequenceWaitMilliseconds = platform::Keyboard::sequenceWaitMilliseconds;
+  Read read(int timeoutMilliseconds) override;
+  std::size_t waiting() override;
+  void drop() override;
 
-  explicit PageKeyboard(const platform::TerminalCharset& charset);
-
-  // Called when a wait for keys saw the terminal resized.
-  void onResize(std::function<void(PageTerminalSize)> resize) { resize_ = std::move(resize); }
-
-  console::Key nextKey() override;
-  bool keyWaiting() override;
-  bool isKeyboard() const override { return true; }
-  // Drops every key typed and not yet read.
-  void discardTypedAhead();
+  // What a resize calls, with the terminal's new size.
+  std::function<void(PageTerminalSize)> resize;
 
  private:
-  // Waits for what the terminal sends within `timeoutMilliseconds` (-1: without
-  // end; 0: only what is there) and decodes it. False when no byte came.
-  bool readKeys(int timeoutMilliseconds);
-  void take(console::Key key);
-  // How long the rest of the sequence held may still take to come.
-  int waitForRest() const;
+  // A resize followed, and what the page has of the bytes typed taken.
+  void takeFromPage();
 
-  platform::KeyDecoder decoder_;  // xterm.js sends DEL for Backspace, its erase character
-  platform::TypedCharacters characters_;
-  std::deque<console::Key> keys_;
-  std::chrono::steady_clock::time_point sequenceBegan_;  // the Esc of the sequence held
-  std::function<void(PageTerminalSize)> resize_;
+  std::vector<std::uint8_t> typed_;  // taken from the page
+  std::size_t next_ = 0;             // the first of them not yet read
+};
+
+class PageKeyboard final : public console::KeySource {
+ public:
+  // `charset`, the terminal's, outlives this. xterm.js sends DEL for
+  // Backspace: its erase character.
+  explicit PageKeyboard(const platform::TerminalCharset& charset) : reader_(bytes_, 127, charset) {}
+  PageKeyboard(const PageKeyboard&) = delete;  // its reader reads its bytes
+  PageKeyboard& operator=(const PageKeyboard&) = delete;
+
+  // Called when a wait for keys saw the terminal resized.
+  void onResize(std::function<void(PageTerminalSize)> resize) { bytes_.resize = std::move(resize); }
+
+  console::Key nextKey() override { return reader_.nextKey(); }
+  bool keyWaiting() override { return reader_.keyWaiting(); }
+  bool isKeyboard() const override { return true; }
+  // Drops every key typed and not yet read, a sequence begun among them to
+  // its end.
+  void discardTypedAhead() { reader_.discardTypedAhead(); }
+
+ private:
+  PageBytes bytes_;
+  platform::KeyReader reader_;
 };
 
 }  // namespace qroot::web

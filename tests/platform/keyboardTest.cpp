@@ -75,7 +75,7 @@ struct SlowLink : KeyboardOnPty {
     std::string typed;            // the characters among them
     std::optional<int> style;     // the cursor style's answer noted
   };
-  static constexpr int afterTheBound = Keyboard::sequenceWaitMilliseconds + 200;
+  static constexpr int afterTheBound = KeyReader::sequenceWaitMilliseconds + 200;
 
   void check(const Case& c) {
     SCOPED_TRACE(c.name);

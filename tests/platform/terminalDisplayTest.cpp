@@ -823,6 +823,33 @@ TEST_P(CursorShapes, ByTheEntrysOwnSequences) {
   EXPECT_TRUE(emulator.cursorVisible);
 }
 
+// Drawn anew after a stop and a continue, the cursor is as the last key wait
+// left it: its mark in that wait's shape, or hidden once the wait was over.
+TEST_P(CursorShapes, ARedrawShowsTheCursorAsTheLastKeyWaitLeftIt) {
+  const CursorCase& c = GetParam();
+  model.clearScreen();
+  write("a = ");
+  frame();
+  const auto stopAndContinue = [&] {
+    display.restore();  // the stop puts the terminal back
+    written();
+    display.forgetEverything();
+    display.redraw(model);
+    written();
+  };
+  display.showCursor(false);
+  written();
+  stopAndContinue();
+  EXPECT_TRUE(emulator.cursorVisible);
+  if (c.overwrite == Ss) {
+    EXPECT_EQ(emulator.cursorShape, VTERM_PROP_CURSORSHAPE_UNDERLINE);
+  }
+  display.hideCursorNow();  // the entry is over
+  written();
+  stopAndContinue();
+  EXPECT_EQ(emulator.cursorVisible, !terminfo_.has(civis));
+}
+
 const CursorCase cursorCases[] = {
     {xterm, Ss, Ss, 3, 1},
     {{"Linux", "linux", {}}, cnorm, cvvis, 0, 0},
