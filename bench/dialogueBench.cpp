@@ -1,13 +1,12 @@
 // A whole run of qroot with a three-line dialogue, both standard streams
-// redirected, as a process; beside it a minimal program that reads the same
-// input byte by byte and writes the same bytes with one write per byte. Both
-// read one file and write to /dev/null. The qroot benchmarks run the two in
-// turn, so that both see the same load, and give qroot's median as a multiple
-// of the minimal program's: for the two roots of 1, 3, 2, and for the error
-// end that a = 0 comes to (its report is the run's one throw). The start of a
-// process depends on how the page cache holds its file: here qroot as the
-// linker wrote it started 10 to 15% slower than the same bytes copied (as
-// they are installed), so variants are compared as copies.
+// redirected, as a process; beside it a minimal program, linked the same way,
+// that reads the same input byte by byte and writes the same bytes with one
+// write per byte. Both read one file and write to /dev/null, and both run as
+// copies (linkedPrograms.h). The qroot benchmarks run the two in turn, so that
+// both see the same load, and give qroot's median as a multiple of the
+// minimal program's: for the two roots of 1, 3, 2, and for the error end that
+// a = 0 comes to (its report is the run's one throw), each for the dynamic
+// and the static-pie link.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -18,11 +17,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
-#ifndef QROOT_BINARY
-#error "QROOT_BINARY and WRITE_BYTES_BINARY name the programs"
-#endif
+#include "bench/linkedPrograms.h"
 
 namespace {
 
@@ -74,28 +72,34 @@ double median(std::vector<double> seconds) {
   return *middle;
 }
 
-// The minimal program's command line: the bytes to write and the number of entries to read.
-struct MinimalWriter {
-  char binary[sizeof WRITE_BYTES_BINARY] = WRITE_BYTES_BINARY;
-  std::string bytes;
-  char entries[2] = "3";
-  char* argv[4] = {binary, nullptr, entries, nullptr};
-  explicit MinimalWriter(const Dialogue& dialogue) : bytes(dialogue.output) { argv[1] = bytes.data(); }
-  MinimalWriter(const MinimalWriter&) = delete;  // argv points into it
-  MinimalWriter& operator=(const MinimalWriter&) = delete;
+// A command line: the program and its arguments.
+struct CommandLine {
+  std::vector<std::string> arguments;
+  std::vector<char*> argv;
+  explicit CommandLine(std::vector<std::string> words) : arguments(std::move(words)) {
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+  }
+  CommandLine(const CommandLine&) = delete;  // argv points into it
+  CommandLine& operator=(const CommandLine&) = delete;
 };
 
 // qroot's time is the iteration time; the counters hold the medians of both
-// and qroot's as a multiple of the minimal program's.
-void BM_Qroot(benchmark::State& state, const Dialogue& dialogue) {
-  char binary[] = QROOT_BINARY;
-  char* argv[] = {binary, nullptr};
-  const MinimalWriter anchor(dialogue);
+// and qroot's as a multiple of the minimal program's, which writes the same
+// bytes after reading the three entries.
+void BM_Qroot(benchmark::State& state, const Dialogue& dialogue, bench::Link link) {
+  const bench::LinkedPrograms& programs = bench::linkedPrograms(link);
+  if (programs.qroot.empty()) {
+    state.SkipWithError("this build does not link qroot that way");
+    return;
+  }
+  const CommandLine qroot({programs.qroot});
+  const CommandLine anchor({programs.anchor, dialogue.output, "3"});
   const std::string input = inputFile(dialogue.input);
   std::vector<double> qrootSeconds, anchorSeconds;
   for (auto _ : state) {
-    anchorSeconds.push_back(secondsOfOneRun(anchor.argv, input, state));
-    qrootSeconds.push_back(secondsOfOneRun(argv, input, state));
+    anchorSeconds.push_back(secondsOfOneRun(anchor.argv.data(), input, state));
+    qrootSeconds.push_back(secondsOfOneRun(qroot.argv.data(), input, state));
     state.SetIterationTime(qrootSeconds.back());
   }
   ::unlink(input.c_str());
@@ -104,20 +108,36 @@ void BM_Qroot(benchmark::State& state, const Dialogue& dialogue) {
   state.counters["timesMinimalWriter"] = median(qrootSeconds) / median(anchorSeconds);
 }
 
-void BM_QrootDialogue(benchmark::State& state) { BM_Qroot(state, twoRoots); }
-void BM_QrootErrorEndDialogue(benchmark::State& state) { BM_Qroot(state, errorEnd); }
-
-void BM_MinimalWriterSameBytes(benchmark::State& state) {
-  const MinimalWriter anchor(twoRoots);
+void BM_MinimalWriterSameBytes(benchmark::State& state, bench::Link link) {
+  if (bench::linkedPrograms(link).anchor.empty()) {
+    state.SkipWithError("this build does not link that way");
+    return;
+  }
+  const CommandLine anchor({bench::linkedPrograms(link).anchor, twoRoots.output, "3"});
   const std::string input = inputFile(twoRoots.input);
   for (auto _ : state) {
-    if (!runOnce(anchor.argv, input)) state.SkipWithError("the process failed");
+    if (!runOnce(anchor.argv.data(), input)) state.SkipWithError("the process failed");
   }
   ::unlink(input.c_str());
 }
 
-BENCHMARK(BM_QrootDialogue)->Unit(benchmark::kMicrosecond)->UseManualTime();
-BENCHMARK(BM_QrootErrorEndDialogue)->Unit(benchmark::kMicrosecond)->UseManualTime();
-BENCHMARK(BM_MinimalWriterSameBytes)->Unit(benchmark::kMicrosecond);
+void BM_QrootDialogue(benchmark::State& state, bench::Link link) { BM_Qroot(state, twoRoots, link); }
+void BM_QrootErrorEndDialogue(benchmark::State& state, bench::Link link) { BM_Qroot(state, errorEnd, link); }
+
+BENCHMARK_CAPTURE(BM_QrootDialogue, dynamic, bench::Link::dynamic)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime();
+BENCHMARK_CAPTURE(BM_QrootDialogue, staticPie, bench::Link::staticPie)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime();
+BENCHMARK_CAPTURE(BM_QrootErrorEndDialogue, dynamic, bench::Link::dynamic)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime();
+BENCHMARK_CAPTURE(BM_QrootErrorEndDialogue, staticPie, bench::Link::staticPie)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime();
+BENCHMARK_CAPTURE(BM_MinimalWriterSameBytes, dynamic, bench::Link::dynamic)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_MinimalWriterSameBytes, staticPie, bench::Link::staticPie)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -30,7 +30,6 @@
 #include <vector>
 
 #include "arith/Single.h"
-#include "arith/inlineOperations.h"
 #include "arith/operations.h"
 #include "tests/x87/x87.h"
 
@@ -146,9 +145,7 @@ void softwareStore(benchmark::State& state) {
   reportPerOperation(state, 1);
 }
 
-BENCHMARK(softwareStore<arith::storeSingleInline>)->Name("Extended/storeSingle/software");
-BENCHMARK(softwareStore<arith::storeSingleThroughBinary64Inline>)
-    ->Name("Extended/storeSingleThroughBinary64/software");
+BENCHMARK(softwareStore<arith::storeSingle>)->Name("Extended/storeSingle/software");
 
 #ifdef QROOT_HAVE_X87
 

@@ -1,8 +1,9 @@
 // qroot on a pseudo-terminal: the time from start to the first prompt, beside
-// coreutils' printf writing the same bytes on the same kind of terminal; and the bytes written to the
-// terminal per character typed at the end of a line (a line of 200, wraps
-// included) and per character of a paste (counters bytesPerCharacter), at an
-// xterm and at a dumb terminal.
+// the minimal program, linked the same way, writing the same bytes on the same
+// kind of terminal, for the dynamic and the static-pie link; and the bytes
+// written to the terminal per character typed at the end of a line (a line of
+// 200, wraps included) and per character of a paste (counters
+// bytesPerCharacter), at an xterm and at a dumb terminal.
 #include <benchmark/benchmark.h>
 #include <poll.h>
 #include <pty.h>
@@ -16,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/linkedPrograms.h"
+
 namespace {
 
 // A program on a pseudo-terminal of 25 by 80, with the locale and TERM given.
@@ -23,7 +26,7 @@ struct OnPty {
   int master = -1;
   pid_t pid = -1;
 
-  explicit OnPty(const std::string& term, std::vector<std::string> arguments = {QROOT_BINARY}) {
+  OnPty(const std::string& term, std::vector<std::string> arguments) {
     winsize size{};
     size.ws_row = 25;
     size.ws_col = 80;
@@ -67,15 +70,20 @@ const std::string xterm = "xterm-256color";
 
 // From the start of a process on a new pseudo-terminal to the prompt on it,
 // qroot's time (the iteration time) and, run in turn with it so that both
-// see the same load, the anchor's: coreutils' printf writing the bytes that
-// qroot writes up to its first key wait, the clear and the prompt among them.
-// The clock stops when the last of those bytes has come, before the process
-// is ended. Counters: the median times of both, and qroot's as a multiple of
-// printf's.
-void BM_TimeToFirstPrompt(benchmark::State& state) {
+// see the same load, the anchor's: the minimal program, linked as this qroot
+// is, writing in one write the bytes that qroot writes up to its first key
+// wait, the clear and the prompt among them. The clock stops when the last of
+// those bytes has come, before the process is ended. Counters: the median
+// times of both, and qroot's as a multiple of the minimal program's.
+void BM_TimeToFirstPrompt(benchmark::State& state, bench::Link link) {
+  const bench::LinkedPrograms& programs = bench::linkedPrograms(link);
+  if (programs.qroot.empty()) {
+    state.SkipWithError("this build does not link qroot that way");
+    return;
+  }
   std::string prompt;
   {
-    OnPty qroot(xterm);
+    OnPty qroot(xterm, {programs.qroot});
     prompt = qroot.readUntil("");
   }
   if (prompt.find("a =") == std::string::npos) state.SkipWithError("qroot wrote no prompt");
@@ -88,8 +96,8 @@ void BM_TimeToFirstPrompt(benchmark::State& state) {
   };
   std::vector<double> qrootSeconds, anchorSeconds;
   for (auto _ : state) {
-    anchorSeconds.push_back(timed({"/usr/bin/printf", "%s", prompt}));
-    qrootSeconds.push_back(timed({QROOT_BINARY}));
+    anchorSeconds.push_back(timed({programs.anchor, prompt, "0", "whole"}));
+    qrootSeconds.push_back(timed({programs.qroot}));
     state.SetIterationTime(qrootSeconds.back());
   }
   // Medians: a start now and then delayed by the machine's other work weighs nothing.
@@ -99,12 +107,12 @@ void BM_TimeToFirstPrompt(benchmark::State& state) {
     return seconds[seconds.size() / 2];
   };
   state.counters["qrootMedianMilliseconds"] = 1000 * median(qrootSeconds);
-  state.counters["printfMedianMilliseconds"] = 1000 * median(anchorSeconds);
-  state.counters["timesPrintf"] = median(qrootSeconds) / median(anchorSeconds);
+  state.counters["minimalWriterMedianMilliseconds"] = 1000 * median(anchorSeconds);
+  state.counters["timesMinimalWriter"] = median(qrootSeconds) / median(anchorSeconds);
 }
 
 void BM_BytesPerTypedCharacter(benchmark::State& state, const char* term) {
-  OnPty qroot(term);
+  OnPty qroot(term, {bench::builtQroot()});
   qroot.readUntil("a =");
   std::size_t bytes = 0, characters = 0;
   for (auto _ : state) {
@@ -122,7 +130,7 @@ void BM_BytesPerTypedCharacter(benchmark::State& state, const char* term) {
 }
 
 void BM_BytesPerPastedCharacter(benchmark::State& state) {
-  OnPty qroot(xterm);
+  OnPty qroot(xterm, {bench::builtQroot()});
   qroot.readUntil("a =");
   const std::string paste(100, '5');
   std::size_t bytes = 0, characters = 0;
@@ -138,7 +146,12 @@ void BM_BytesPerPastedCharacter(benchmark::State& state) {
   state.counters["bytesPerCharacter"] = static_cast<double>(bytes) / static_cast<double>(characters);
 }
 
-BENCHMARK(BM_TimeToFirstPrompt)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(BM_TimeToFirstPrompt, dynamic, bench::Link::dynamic)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+BENCHMARK_CAPTURE(BM_TimeToFirstPrompt, staticPie, bench::Link::staticPie)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 // A multiple of 200 characters: whole lines, each with its two wraps.
 BENCHMARK_CAPTURE(BM_BytesPerTypedCharacter, xterm_256color, "xterm-256color")
     ->Unit(benchmark::kMicrosecond)

@@ -1,8 +1,10 @@
-/* The yardstick of the dialogue benchmark: reads standard input one byte at a
-   time up to the given number of carriage returns, as qroot reads its three
-   entries, then writes its argument to standard output, one write(2) per byte,
-   and nothing else. */
+/* The whole-run benchmarks' minimal program: reads standard input one byte at
+   a time up to the given number of carriage returns, as qroot reads its
+   entries, then writes its first argument to standard output, one write(2)
+   per byte, or with "whole" as a third argument in one write(2), as qroot's
+   display writes a frame; and nothing else. */
 #include <stdlib.h>
+#include <string.h>
 #include <unistd.h>
 
 int main(int argc, char** argv) {
@@ -12,8 +14,10 @@ int main(int argc, char** argv) {
     if (read(0, &byte, 1) != 1) return 1;
     if (byte == '\r') --entries;
   }
-  for (const char* p = argv[1]; *p != '\0'; ++p) {
-    if (write(1, p, 1) != 1) return 1;
+  const size_t length = strlen(argv[1]);
+  if (argc > 3 && strcmp(argv[3], "whole") == 0) return write(1, argv[1], length) == (ssize_t)length ? 0 : 1;
+  for (size_t i = 0; i < length; ++i) {
+    if (write(1, argv[1] + i, 1) != 1) return 1;
   }
   return 0;
 }

@@ -19,12 +19,12 @@ bool isFieldBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 void InputStatement::inputBegin(Text prompt, const InputDescriptor& descriptor) {
   for (;;) {
     output_.writeText(prompt);
-    if ((descriptor.flags & 1) == 0) {
+    if ((descriptor.flags & inputFlag::noQuestionMark) == 0) {
       output_.writeChar('?');
       output_.writeChar(' ');
     }
     const std::string line = readEntryLine(keys_, display_, output_);
-    if ((descriptor.flags & 2) == 0) {
+    if ((descriptor.flags & inputFlag::keepEntryLine) == 0) {
       output_.newLine();
       if (output_.routing() == OutputRouting::StreamMode && keys_.isKeyboard()) output_.newLineOnEchoScreen();
     }

@@ -11,16 +11,22 @@
 
 namespace qroot::console {
 
+// The bits of an InputDescriptor's flags.
+namespace inputFlag {
+inline constexpr std::uint8_t noQuestionMark = 1;  // nothing follows the prompt; "? " without it
+inline constexpr std::uint8_t keepEntryLine = 2;   // the cursor stays on the entry line after Enter
+}  // namespace inputFlag
+
 // The constant record that describes an input statement's variables.
 struct InputDescriptor {
   std::uint16_t count;  // the bytes that follow: the flags and one type code per variable
-  std::uint8_t flags;   // bit 0: no "? " after the prompt; bit 1: keep the cursor on the entry line
+  std::uint8_t flags;   // inputFlag bits
   std::uint8_t typeCodes[1];
 };
 
 inline constexpr std::uint8_t singleTypeCode = 4;
 // The Solver's descriptor, bytes 02 00 01 04: one Single, no "? ", the line ended.
-inline constexpr InputDescriptor oneSingleNoQuestionMark{2, 1, {singleTypeCode}};
+inline constexpr InputDescriptor oneSingleNoQuestionMark{2, inputFlag::noQuestionMark, {singleTypeCode}};
 
 class InputStatement {
  public:

@@ -15,9 +15,8 @@
 // neither floor(P) nor floor(P + 1/2).
 #include "console/formatSingle.h"
 
-#include <bit>
 #include <cstddef>
-#include <cstring>
+#include <cstdint>
 
 #include "arith/primitives.h"
 #include "console/formatSingleTables.h"
@@ -27,35 +26,6 @@ namespace qroot::console {
 namespace {
 
 using arith::UInt128;
-
-// The seven digits of 1000000 <= n <= 9999999 as byte values 0 to 9, the first
-// digit in the lowest byte; the eighth byte is 0. f / 2^44 starts as n / 10^6
-// raised by less than 10^-6 (n * (10^6 * ceil(2^44 / 10^6) - 2^44) < 2^44 for
-// n < 1.8 * 10^7). Its integer part is the first digit, and each next digit is
-// the integer part of the fraction times ten. After i digits the exact fraction
-// is at most 1 - 10^(i-6), and the raise, grown to less than 10^(i-6), never
-// carries into a digit. Times five with the binary point one place lower is
-// times ten in one step.
-std::uint64_t sevenDigitBytes(std::uint32_t n) {
-  constexpr int point = 44;
-  std::uint64_t f = n * ((std::uint64_t{1} << point) / 1000000 + 1);
-  std::uint64_t digits = f >> point;
-  for (int i = 1; i < 7; ++i) {
-    f = (f & ((std::uint64_t{1} << (point - i + 1)) - 1)) * 5;
-    digits |= (f >> (point - i)) << (8 * i);
-  }
-  return digits;
-}
-
-// The text of an infinity or a NaN; the sign position follows the sign bit.
-NumberText specialText(Single value) {
-  const char* body = value.fraction() == 0 ? "1.#INF" : value.bits == 0xFFC00000u ? "1.#IND" : "1.#NAN";
-  NumberText text{};
-  text.bytes[0] = value.signBit() ? '-' : ' ';
-  std::memcpy(text.bytes + 1, body, 6);
-  text.length = 7;
-  return text;
-}
 
 struct Decimal {
   std::uint32_t digits;  // 1000000 <= digits <= 9999999
@@ -104,103 +74,107 @@ Decimal roundToSevenDigits(Single value) {
   return Decimal{digits, decade};
 }
 
-// A text of up to 16 bytes held in two words, byte i of the text in bits
-// 8*(i mod 8) of word i / 8.
-struct TextWords {
-  std::uint64_t low;
-  std::uint64_t high;
+// The seven digits of 1000000 <= n <= 9999999, first to last, as characters.
+// f / 2^44 starts as n / 10^6 raised by less than 10^-6 (n * (10^6 *
+// ceil(2^44 / 10^6) - 2^44) < 2^44 for n < 1.8 * 10^7). Its integer part is
+// the first digit, and each next digit is the integer part of the fraction
+// times ten. After i digits the exact fraction is at most 1 - 10^(i-6), and
+// the raise, grown to less than 10^(i-6), never carries into a digit. Times
+// five with the binary point one place lower is times ten.
+void writeSevenDigits(std::uint32_t n, char* digits) {
+  constexpr int point = 44;
+  std::uint64_t f = n * ((std::uint64_t{1} << point) / 1000000 + 1);
+  digits[0] = static_cast<char>('0' + (f >> point));
+  for (int i = 1; i < 7; ++i) {
+    f = (f & ((std::uint64_t{1} << (point - i + 1)) - 1)) * 5;
+    digits[i] = static_cast<char>('0' + (f >> (point - i)));
+  }
+}
+
+// Writes a text byte by byte into a NumberText, which then holds `length()`
+// bytes.
+class TextWriter {
+ public:
+  explicit TextWriter(NumberText& text) : bytes_(text.bytes) {}
+  void put(char c) { bytes_[length_++] = c; }
+  void putText(const char* text, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) put(text[i]);
+  }
+  void putZeros(int count) {
+    for (int i = 0; i < count; ++i) put('0');
+  }
+  std::size_t length() const { return length_; }
+
+ private:
+  char* bytes_;
+  std::size_t length_ = 0;
 };
 
-// The text for seven ASCII digits (the first in the lowest byte, the eighth byte
-// '0'), `count` of them significant, and x the power of ten of the first: the
-// sign position `sign`, then the body in the form the positional rule picks
-// (positional when it needs at most seven digit characters). Bytes past
-// `length` are left as they fall.
-TextWords assembleText(std::uint64_t sign, std::uint64_t digits, int count, int x, int& length) {
-  constexpr std::uint64_t point = '.';
-  if (x >= 0 && x <= 6) {
-    const int before = x + 1;  // digits before the point
-    if (before >= count) {
-      length = 1 + before;
-      return {sign | digits << 8, digits >> 56};
+// The body of a finite non-zero value from its `count` significant digits
+// (the first not 0, the last not 0) and x, the power of ten of the first.
+// Positional when that needs at most seven digit characters: p = x + 1 digits
+// before the point (zeros filling up to it), or -p zeros between the point and
+// the first digit; otherwise the exponent form.
+void writeBody(TextWriter& writer, const char* digits, std::size_t count, int x) {
+  const int p = x + 1;
+  const int n = static_cast<int>(count);
+  if (p <= 7 && n - p <= 7) {
+    if (p <= 0) {
+      writer.put('.');
+      writer.putZeros(-p);
+      writer.putText(digits, count);
+    } else if (p < n) {
+      writer.putText(digits, static_cast<std::size_t>(p));
+      writer.put('.');
+      writer.putText(digits + p, static_cast<std::size_t>(n - p));
+    } else {
+      writer.putText(digits, count);
+      writer.putZeros(p - n);
     }
-    const std::uint64_t headMask = (std::uint64_t{1} << (8 * before)) - 1;
-    length = 2 + count;
-    return {sign | (digits & headMask) << 8 | point << (8 * before + 8) | (digits & ~headMask) << 16,
-            (digits & ~headMask) >> 48};
+    return;
   }
-  if (x < 0 && count - x <= 8) {
-    // The point, -x - 1 zeros, then the digits.
-    const int shift = 8 * (-x - 1);
-    const std::uint64_t filled = sign | point << 8 | 0x3030303030300000u;
-    const std::uint64_t keep = ~((~std::uint64_t{0} << (shift + 8)) << 8);
-    length = 2 + (-x - 1) + count;
-    return {(filled & keep) | ((digits << (shift + 8)) << 8), digits >> (48 - shift)};
+  // d1, the point and the other digits if there are any, then E, the sign of
+  // x and |x| in two digits (|x| <= 45 in the Single's range).
+  writer.put(digits[0]);
+  if (count > 1) {
+    writer.put('.');
+    writer.putText(digits + 1, count - 1);
   }
-  // The exponent form: d1, the point and the other digits if there are any,
-  // then the exponent's text: E, its sign and its two digits.
-  const std::uint64_t exponent =
-      formatTables::exponentTexts[static_cast<std::size_t>(x - formatTables::firstExponent)];
-  const std::uint64_t low = sign | (digits & 0xFF) << 8 | point << 16 | (digits >> 8) << 24;
-  if (count == 7) {
-    // All seven digits, the most common case: d7 and the exponent fill the second word.
-    length = 13;
-    return {low, (digits >> 48 & 0xFF) | exponent << 8};
-  }
-  if (count == 1) {
-    length = 6;
-    return {sign | (digits & 0xFF) << 8 | exponent << 16, 0};
-  }
-  const int at = count + 2;  // where the exponent starts
-  length = at + 4;
-  const std::uint64_t high = digits >> 48;
-  if (at < 8) {
-    const std::uint64_t keep = (std::uint64_t{1} << (8 * at)) - 1;
-    return {(low & keep) | exponent << (8 * at), exponent >> (64 - 8 * at)};
-  }
-  const std::uint64_t keep = (std::uint64_t{1} << (8 * (at - 8))) - 1;
-  return {low, (high & keep) | exponent << (8 * (at - 8))};
+  const int magnitude = x < 0 ? -x : x;
+  writer.put('E');
+  writer.put(x < 0 ? '-' : '+');
+  writer.put(static_cast<char>('0' + magnitude / 10));
+  writer.put(static_cast<char>('0' + magnitude % 10));
 }
 
-// The word whose bytes in memory run from its lowest byte up: the word itself on
-// a little-endian machine, byte-swapped elsewhere.
-constexpr std::uint64_t littleEndianWord(std::uint64_t word) {
-  if constexpr (std::endian::native == std::endian::little) {
-    return word;
-  } else {
-    std::uint64_t swapped = 0;
-    for (int i = 0; i < 8; ++i) swapped = swapped << 8 | ((word >> (8 * i)) & 0xFF);
-    return swapped;
+// The text of `value`: the sign position, then the body.
+void writeText(TextWriter& writer, Single value) {
+  if ((value.bits & 0x7FFFFFFFu) == 0) {  // either zero
+    writer.put(' ');
+    writer.put('0');
+    return;
   }
-}
-
-// The NumberText of a text of at most 13 bytes held in words, copied in two
-// word-sized pieces (the length goes into the second).
-NumberText toNumberText(TextWords words, int length) {
-  static_assert(sizeof(NumberText) == sizeof(TextWords) && offsetof(NumberText, length) == 13);
-  const std::uint64_t high = (words.high & 0xFFFFFFFFFFu) | static_cast<std::uint64_t>(length) << 40;
-  const std::uint64_t low = littleEndianWord(words.low);
-  const std::uint64_t highWord = littleEndianWord(high);
-  NumberText text;
-  std::memcpy(&text, &low, 8);
-  std::memcpy(reinterpret_cast<unsigned char*>(&text) + 8, &highWord, 8);
-  return text;
+  writer.put(value.signBit() ? '-' : ' ');
+  if (!value.isFinite()) {
+    writer.putText(value.fraction() == 0 ? "1.#INF" : value.bits == 0xFFC00000u ? "1.#IND" : "1.#NAN", 6);
+    return;
+  }
+  const Decimal decimal = roundToSevenDigits(value);
+  char digits[7];
+  writeSevenDigits(decimal.digits, digits);
+  std::size_t count = 7;
+  while (digits[count - 1] == '0') --count;  // the first digit is never 0
+  writeBody(writer, digits, count, decimal.exponent);
 }
 
 }  // namespace
 
 NumberText formatSingle(Single value) {
-  if (!value.isFinite()) return specialText(value);
-  if ((value.bits & 0x7FFFFFFFu) == 0) return toNumberText({0x3020u, 0}, 2);  // " 0" for either zero
-
-  const Decimal decimal = roundToSevenDigits(value);
-  const std::uint64_t digitValues = sevenDigitBytes(decimal.digits);
-  // The last significant digit is the highest non-zero byte (the first is never 0).
-  const int count = static_cast<int>((static_cast<unsigned>(std::bit_width(digitValues)) + 7) / 8);
-  int length = 0;
-  const TextWords words = assembleText(value.signBit() ? 0x2Du : 0x20u, digitValues + 0x3030303030303030u,
-                                       count, decimal.exponent, length);
-  return toNumberText(words, length);
+  NumberText text{};
+  TextWriter writer(text);
+  writeText(writer, value);
+  text.length = writer.length();
+  return text;
 }
 
 }  // namespace qroot::console

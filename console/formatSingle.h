@@ -3,18 +3,16 @@
 // seven significant digits, positional (123.456, .001) or with an exponent
 // (1.234568E+07); 2 to 13 bytes, all ASCII.
 #pragma once
-#include <cstdint>
+#include <cstddef>
 #include <string_view>
 
 #include "arith/Single.h"
 
 namespace qroot::console {
 
-// Aligned to two words, so that the whole text is built and returned in two
-// registers.
-struct alignas(8) NumberText {
+struct NumberText {
   char bytes[13];
-  std::uint8_t length;
+  std::size_t length;
   std::string_view view() const { return std::string_view(bytes, length); }
 };
 

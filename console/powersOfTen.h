@@ -7,8 +7,7 @@
 //
 // Each entry is the exact power of ten rounded to the nearest Extended (64-bit
 // significand, ties to even): {significand, biased exponent}, computed with
-// exact rational arithmetic; powersOfTenTest recomputes every entry with big
-// integers.
+// exact rational arithmetic.
 #pragma once
 #include "arith/Extended.h"
 

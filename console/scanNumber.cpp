@@ -16,11 +16,13 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "arith/ExceptionFlags.h"
 #include "arith/Extended.h"
-#include "arith/inlineOperations.h"
+#include "arith/operations.h"
 #include "arith/primitives.h"
+#include "arith/roundPack.h"
 #include "base/raiseError.h"
 #include "console/powersOfTen.h"
 #include "console/truncatedPowersOfTen.h"
@@ -40,37 +42,22 @@ constexpr std::int64_t exponentDigitsLimit = 32767;
 // overflow in any case.
 constexpr std::int64_t smallestDecimalExponent = -346;
 constexpr std::int64_t largestDecimalExponent = 314;
-// The largest finite binary64 value, (2 - 2^-52) * 2^1023, as an Extended.
-constexpr Extended binary64Limit = Extended::fromParts(false, 0x43FE, 0xFFFFFFFFFFFFF800u);
+// The largest finite binary64 value, (2 - 2^-52) * 2^1023, as an Extended:
+// the 53 ones of its significand at the top of 64 bits.
+constexpr Extended binary64Limit =
+    Extended::fromParts(false, Extended::exponentBias + 1023, ~std::uint64_t{0} << (64 - 53));
 
-constexpr std::uint64_t powersOfTen64[significandDigits + 1] = {
-    1u,
-    10u,
-    100u,
-    1000u,
-    10000u,
-    100000u,
-    1000000u,
-    10000000u,
-    100000000u,
-    1000000000u,
-    10000000000u,
-    100000000000u,
-    1000000000000u,
-    10000000000000u,
-    100000000000000u,
-    1000000000000000u,
-    10000000000000000u,
-    100000000000000000u,
-    1000000000000000000u,
-};
+// 10^17, the smallest M.
+constexpr std::uint64_t smallestSignificand = [] {
+  std::uint64_t power = 1;
+  for (int i = 1; i < significandDigits; ++i) power *= 10;
+  return power;
+}();
 
 constexpr Byte upperCase(Byte c) { return c >= 'a' && c <= 'z' ? static_cast<Byte>(c - ('a' - 'A')) : c; }
-constexpr bool isDigit(Byte c) { return static_cast<unsigned>(c) - '0' < 10u; }
+constexpr bool isDigit(Byte c) { return c >= '0' && c <= '9'; }
 // The blanks that a decimal number skips wherever they stand.
-constexpr bool isDecimalBlank(Byte c) {
-  return c <= ' ' && (c == ' ' || c == '\t' || c == '\n' || c == '\r');
-}
+constexpr bool isDecimalBlank(Byte c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 constexpr bool isExponentLetter(Byte c) { return c == 'E' || c == 'e' || c == 'D' || c == 'd'; }
 constexpr bool isTypeSuffix(Byte c) { return c == '!' || c == '#' || c == '%' || c == '&'; }
 
@@ -91,54 +78,29 @@ struct NumberScan {
 };
 
 // An optional sign at `p`: sets `negative` and returns the place after it.
-// The blanks after a sign are the significand's to skip. The sign is taken
-// without a branch, a user's signs being hard to foresee.
-[[gnu::always_inline]] inline const Byte* readSign(const Byte* p, const Byte* end, bool& negative) {
-  const Byte c = p < end ? *p : Byte{0};
-  negative = c == '-';
-  return p + (((c == '+') | (c == '-')) ? 1 : 0);
+// The blanks after a sign are the significand's to skip.
+const Byte* readSign(const Byte* p, const Byte* end, bool& negative) {
+  negative = p < end && *p == '-';
+  return p < end && (*p == '+' || *p == '-') ? p + 1 : p;
 }
 
 // The exponent after its letter: an optional sign, then digits, blanks skipped
-// wherever they stand. Adds X, with its sign, to `k` and returns the place
-// after the exponent.
-[[gnu::always_inline]] inline const Byte* readExponent(const Byte* p, const Byte* end, std::int64_t& k) {
-  const Byte* const first = p;
-  std::int64_t minus = 0;  // -1 for a negative exponent
-  if (p < end) {
-    if (isDecimalBlank(*p)) [[unlikely]]
-      p = skipDecimalBlanks(p, end);
-    if (p < end && (*p == '+' || *p == '-')) minus = -static_cast<std::int64_t>(*p++ == '-');
-  }
-  // The digits, run by run; a blank after the sign or among the digits ends a
-  // run of none or some. Past 19 digits the sum may wrap, which the taking
-  // again below mends.
-  std::uint64_t digits = 0;
-  for (;;) {
-    for (; p < end && isDigit(*p); ++p) digits = digits * 10u + static_cast<unsigned>(*p - '0');
-    if (p == end || !isDecimalBlank(*p)) [[likely]]
-      break;
-    p = skipDecimalBlanks(p, end);
-  }
-  // X is held at 32767. Four places hold at most four digits, whose value is
-  // below it; after more, X is taken again from the digits among them, digit
-  // by digit with the hold.
-  if (p - first > 4) [[unlikely]] {
-    digits = 0;
-    for (const Byte* q = first; q < p; ++q) {
-      if (isDigit(*q))
-        digits = std::min<std::uint64_t>(digits * 10u + static_cast<unsigned>(*q - '0'), exponentDigitsLimit);
-    }
-  }
-  // k + X or k - X, the sign applied without a branch.
-  k = (k - minus) + (static_cast<std::int64_t>(digits) ^ minus);
+// wherever they stand. Adds X, held at 32767, with its sign to `k` and returns
+// the place after the exponent.
+const Byte* readExponent(const Byte* p, const Byte* end, std::int64_t& k) {
+  bool negative = false;
+  p = readSign(skipDecimalBlanks(p, end), end, negative);
+  std::int64_t x = 0;
+  for (p = skipDecimalBlanks(p, end); p < end && isDigit(*p); p = skipDecimalBlanks(p + 1, end))
+    x = std::min<std::int64_t>(x * 10 + static_cast<int>(*p - '0'), exponentDigitsLimit);
+  k += negative ? -x : x;
   return p;
 }
 
 // The one reading of a decimal number from `p`, the first place that holds
 // no blank: sign, significand, exponent and type suffix, every space, tab, line
 // feed and carriage return skipped wherever it stands.
-[[gnu::always_inline]] inline NumberScan readDecimal(const Byte* p, const Byte* end) {
+NumberScan readDecimal(const Byte* p, const Byte* end) {
   bool negative = false;
   p = readSign(p, end, negative);
 
@@ -157,42 +119,28 @@ struct NumberScan {
     }
     return p - run;
   };
-  // The common shape first: digits, a point, digits.
-  std::ptrdiff_t count = readRun();  // the digits read
-  std::ptrdiff_t afterPoint = 0;     // the digits read after the point
-  bool pointRead = p < end && *p == '.';
-  if (pointRead) {
-    ++p;
-    afterPoint = readRun();
-    count += afterPoint;
-  }
-  // Blanks among them, or a second point: the rest run by run.
-  if (p < end && (isDecimalBlank(*p) || *p == '.')) [[unlikely]] {
-    for (;;) {
-      if (p == end) break;
-      if (*p == '.') {
-        if (!pointRead) {
-          pointRead = true;
-          ++p;
-        } else {
-          // A second point ends the significand; it is part of the number
-          // only when no digit came before it.
-          if (count == 0) p = skipDecimalBlanks(p + 1, end);
-          break;
-        }
-      } else if (isDecimalBlank(*p)) {
-        p = skipDecimalBlanks(p, end);
-      } else {
-        break;
-      }
-      const std::ptrdiff_t run = readRun();
-      count += run;
-      afterPoint += pointRead ? run : 0;
+  std::ptrdiff_t count = 0;       // the digits read
+  std::ptrdiff_t afterPoint = 0;  // the digits read after the point
+  bool pointRead = false;
+  for (;;) {
+    const std::ptrdiff_t run = readRun();
+    count += run;
+    afterPoint += pointRead ? run : 0;
+    if (p < end && isDecimalBlank(*p)) {
+      p = skipDecimalBlanks(p, end);
+    } else if (p < end && *p == '.' && !pointRead) {
+      pointRead = true;
+      ++p;
+    } else {
+      // A second point ends the significand; it is part of the number only
+      // when no digit came before it.
+      if (p < end && *p == '.' && count == 0) p = skipDecimalBlanks(p + 1, end);
+      break;
     }
   }
   std::uint64_t d = digits;
   std::int64_t k = -afterPoint;
-  if (count > significandDigits) [[unlikely]] {
+  if (count > significandDigits) {
     // More than 18 digits: taken again from the text, its point and blanks
     // among them. The first 18 significant digits form d; each later digit
     // before the point adds 1 to k, each kept digit or leading zero after the
@@ -218,7 +166,7 @@ struct NumberScan {
   if (exponentRead) p = readExponent(p + 1, end, k);
 
   bool suffixFits = true;
-  if (p < end && isTypeSuffix(*p)) [[unlikely]] {
+  if (p < end && isTypeSuffix(*p)) {
     const Byte suffix = *p++;
     if (suffix == '%' || suffix == '&') {
       // An integer literal has a digit, no point and no exponent letter, and
@@ -237,87 +185,35 @@ Extended extendedFromInteger(std::uint64_t magnitude) {
                              magnitude << shift);
 }
 
-// The factors of the two lower octal digits d0 and d1 of |e|, 10^(+-d0) and
-// 10^(+-8 d1), for each e with |e| < 64, found by e without a branch. A digit
-// 0 gives the factor 10^0 = 1, whose product is exact and leaves the value as
-// it is, so every exponent takes these two products.
-constexpr int lowerExponentBound = 64;
-
-struct LowerSteps {
-  Extended units;
-  Extended eights;
-};
-
-struct LowerStepTable {
-  LowerSteps byExponent[2 * lowerExponentBound - 1];  // [e + 63]
-
-  static constexpr LowerStepTable make() {
-    constexpr Extended one = Extended::fromParts(false, Extended::exponentBias, Extended::integerBit);
-    LowerStepTable table{};
-    for (int e = 1 - lowerExponentBound; e < lowerExponentBound; ++e) {
-      const PowerOfTenSteps& steps = e < 0 ? powersOfTen.negative : powersOfTen.positive;
-      const int magnitude = e < 0 ? -e : e;
-      const int units = magnitude & 7, eights = magnitude >> 3;
-      table.byExponent[e + lowerExponentBound - 1] = {units == 0 ? one : steps.units[units - 1],
-                                                      eights == 0 ? one : steps.eights[eights - 1]};
-    }
-    return table;
-  }
-
-  const LowerSteps& at(std::int64_t e) const { return byExponent[e + lowerExponentBound - 1]; }
-};
-
-constexpr LowerStepTable lowerSteps = LowerStepTable::make();
-
-// V times a factor, rounded to Extended. M and the factors are normal and
-// positive, and within the limits of e so is every product: the significands
-// are multiplied without the operand checks.
-[[gnu::always_inline]] inline Extended scaleStep(Extended v, const Extended& factor, ExceptionFlags& flags) {
-  return arith::multiplySignificands(false, v.biasedExponent(), v.significand, factor.biasedExponent(),
-                                     factor.significand, flags);
-}
-
-// The scaling steps: the magnitude M * 10^e of a decimal number with a
-// non-zero digit, as a Single, M being d padded with zeros to 18 digits. e is
-// limited; |e| in octal, lowest digit first, one rounded product per digit;
-// then binary64, then the Single. Raises Overflow when the product reaches the
-// binary64 limit or its Single reaches 2^128.
+// The scaling steps: the magnitude M * 10^e = d * 10^k of a decimal number
+// with a non-zero digit, as a Single, M being d padded with zeros to 18
+// digits. e limited; |e| in octal, lowest digit first, one rounded product per
+// digit that is not 0; then binary64, then the Single. Raises Overflow when
+// the product reaches the binary64 limit or its Single reaches 2^128.
 Single scaleBySteps(std::uint64_t d, std::int64_t k) {
-  int digits = 1;
-  while (digits < significandDigits && powersOfTen64[digits] <= d) ++digits;
-  const std::uint64_t m = d * powersOfTen64[significandDigits - digits];
-  std::int64_t e = k - (significandDigits - digits);
+  std::uint64_t m = d;
+  std::int64_t e = k;
+  for (; m < smallestSignificand; m *= 10) --e;
+  e = std::clamp(e, smallestDecimalExponent, largestDecimalExponent);
+  const PowerOfTenSteps& steps = e < 0 ? powersOfTen.negative : powersOfTen.positive;
+  const std::int64_t magnitude = e < 0 ? -e : e;
+  const std::int64_t units = magnitude & 7, eights = (magnitude >> 3) & 7, sixtyFours = magnitude >> 6;
 
   ExceptionFlags flags = 0;
   Extended v = extendedFromInteger(m);
-  if (static_cast<std::uint64_t>(e + lowerExponentBound - 1) < 2 * lowerExponentBound - 1) [[likely]] {
-    const LowerSteps& lower = lowerSteps.at(e);
-    v = scaleStep(v, lower.units, flags);
-    v = scaleStep(v, lower.eights, flags);
-  } else {
-    e = std::clamp(e, smallestDecimalExponent, largestDecimalExponent);
-    const std::int64_t magnitude = e < 0 ? -e : e;
-    const LowerSteps& lower = lowerSteps.at(e < 0 ? -(magnitude & 63) : magnitude & 63);
-    const PowerOfTenSteps& steps = e < 0 ? powersOfTen.negative : powersOfTen.positive;
-    v = scaleStep(v, lower.units, flags);
-    v = scaleStep(v, lower.eights, flags);
-    v = scaleStep(v, steps.sixtyFours[(magnitude >> 6) - 1], flags);
-    // Only here can V reach the limit: below, it is under 10^18 * 10^63 <
-    // 2^270. Both are positive and finite: exponent, then significand.
-    if (v.biasedExponent() > binary64Limit.biasedExponent() ||
-        (v.biasedExponent() == binary64Limit.biasedExponent() && v.significand >= binary64Limit.significand))
-      raiseError(ErrorCode::Overflow);
-  }
+  if (units != 0) v = arith::multiply(v, steps.units[units - 1], flags);
+  if (eights != 0) v = arith::multiply(v, steps.eights[eights - 1], flags);
+  if (sixtyFours != 0) v = arith::multiply(v, steps.sixtyFours[sixtyFours - 1], flags);
+  if (arith::compare(v, binary64Limit, flags) != arith::Relation::Less) raiseError(ErrorCode::Overflow);
   // Below the limit the binary64 store cannot overflow, so an overflow is the
   // Single's.
-  ExceptionFlags storeFlags = 0;
-  const Single result = arith::storeSingleThroughBinary64Inline(v, storeFlags);
-  if ((storeFlags & arith::flag::overflow) != 0) raiseError(ErrorCode::Overflow);
+  const Single result = arith::storeSingle(arith::loadBinary64(arith::storeBinary64(v, flags), flags), flags);
+  if ((flags & arith::flag::overflow) != 0) raiseError(ErrorCode::Overflow);
   return result;
 }
 
 // The one-product scaling: the Single that the steps give for d * 10^k, found
-// with one product wherever that product decides it; false elsewhere, where
+// with one product wherever that product decides it; nothing elsewhere, where
 // the steps decide.
 //
 // Let x = d * 10^k = M * 10^e, the exact value, and V the value of the steps.
@@ -338,59 +234,45 @@ Single scaleBySteps(std::uint64_t d, std::int64_t k) {
 //   nearest ones outside it more than 2^9 u away. So when W's low 11 bits lie
 //   outside 0x400 - 7 .. 0x400 + 4, V and W round to the same binary64, and
 //   from there to the same Single. Inside (12 in 2048) the steps decide.
-// An integer below 2^24 (k = 0) is its own value and skips the product: there
-// W = x = d, whose bits below the Single's are 0, so that both roundings keep it.
-[[gnu::always_inline]] inline bool scaleByOneProduct(std::uint64_t d, std::int64_t k, Single& value) {
+// An integer below 2^24 (k = 0) is its own value and needs no product: every
+// rounding keeps it.
+std::optional<Single> scaleByOneProduct(std::uint64_t d, std::int64_t k) {
   const int shift = arith::countLeadingZeros64(d);
   if (k == 0 && d < (std::uint64_t{1} << 24)) {
-    // d's 24 bits from bit 63 - shift: the biased exponent 127 + 63 - shift,
-    // laid down one lower as the leading bit adds itself to it.
-    value =
-        Single{static_cast<std::uint32_t>((std::uint64_t{126 + 63} - static_cast<unsigned>(shift)) << 23) +
-               static_cast<std::uint32_t>((d << shift) >> 40)};
-    return true;
+    // d's leading bit at bit 63 - shift: the biased exponent 127 + 63 - shift,
+    // laid down one lower as the leading bit, the top of the 24 bits from it,
+    // adds itself to it.
+    return Single{static_cast<std::uint32_t>(((127u + 63u - 1u - static_cast<unsigned>(shift)) << 23) +
+                                             ((d << shift) >> 40))};
   }
-  if (static_cast<std::uint64_t>(k - TruncatedPowersOfTen::smallest) <=
-      TruncatedPowersOfTen::largest - TruncatedPowersOfTen::smallest) [[likely]] {
-    const TruncatedPowerOfTen& power = truncatedPowersOfTen.byExponent[k - TruncatedPowersOfTen::smallest];
-    const arith::UInt128 product = arith::multiply64To128(d << shift, power.significand);
-    // The product lies in [2^126, 2^128): W is its 64 bits from bit 127 or
-    // from bit 126. d' * T is d * 10^k * 2^(shift + 63 - exponent), so W's
-    // Single exponent is exponent - shift + 64 (or 63), biased by 127.
-    const bool high = (product.hi >> 63) != 0;
-    const std::uint64_t w = high ? product.hi : (product.hi << 1) | (product.lo >> 63);
-    std::int32_t exponent = power.exponent - shift + (high ? 127 + 64 : 127 + 63);
-    const std::uint64_t halfWayDistance = (w & 0x7FFu) - (0x400u - 7u);
-    if (static_cast<std::uint32_t>(exponent - 1) < 252u && halfWayDistance >= 12u) [[likely]] {
-      // To binary64 (a carry out of bit 63 leaves 2^64, read as 2^63 one
-      // binade up), then to the Single; below 2^126 both stay normal.
-      const std::uint64_t rounded = w + (0x3FFu + ((w >> 11) & 1u));
-      const std::uint64_t carry = rounded < w ? 1u : 0u;
-      exponent += static_cast<std::int32_t>(carry);
-      ExceptionFlags flags = 0;
-      value = Single{static_cast<std::uint32_t>(arith::roundPackNarrow(
-          arith::binary32Format, false, exponent, (rounded & ~std::uint64_t{0x7FF}) | (carry << 63), flags))};
-      return true;
-    }
-  }
-  return false;
-}
-
-// The result of a decimal number that the scaling steps decide. Out of line,
-// and called last, so that the common path keeps its values in registers.
-[[gnu::noinline]] ScanResult scanBySteps(std::uint64_t d, std::int64_t k, bool negative, std::size_t stop) {
-  Single value = scaleBySteps(d, k);
-  value.bits |= static_cast<std::uint32_t>(negative) << 31;
-  return ScanResult{value, stop};
-}
-
-// An Extended rounded to the Single, with the rounding of a store; an overflow
-// there is the fault Overflow.
-Single storeToSingle(Extended value) {
+  using Powers = TruncatedPowersOfTen;
+  if (k < Powers::smallest || k > Powers::largest) return std::nullopt;
+  const TruncatedPowerOfTen& power = truncatedPowersOfTen.byExponent[k - Powers::smallest];
+  const arith::UInt128 product = arith::multiply64To128(d << shift, power.significand);
+  // The product lies in [2^126, 2^128): W is its 64 bits from bit 127 or from
+  // bit 126. d' * T is d * 10^k * 2^(shift + 63 - exponent), so W's value is
+  // W * 2^(exponent - shift - 63) or one half of that, and its Single
+  // exponent, biased by 127, is exponent - shift + 64 or one less.
+  const bool high = (product.hi >> 63) != 0;
+  const std::uint64_t w = high ? product.hi : (product.hi << 1) | (product.lo >> 63);
+  const std::int32_t exponent = power.exponent - shift + (high ? 127 + 64 : 127 + 63);
+  // W in [2^-126, 2^126): biased exponents 127 - 126 to 127 + 125.
+  if (exponent < 1 || exponent > 252) return std::nullopt;
+  // The bits of W that the binary64 rounding drops (64 - 53 of them), and the
+  // window about their half-way point in which the steps decide.
+  constexpr int droppedBits = 64 - 53;
+  constexpr std::uint64_t droppedMask = (std::uint64_t{1} << droppedBits) - 1;
+  constexpr std::uint64_t halfWay = std::uint64_t{1} << (droppedBits - 1);
+  const std::uint64_t dropped = w & droppedMask;
+  if (dropped >= halfWay - 7 && dropped <= halfWay + 4) return std::nullopt;
+  // To binary64, half up or to even; a carry out of bit 63 leaves 2^64, read
+  // as 2^63 one binade up. Then to the Single, which below 2^126 stays normal.
+  const std::uint64_t rounded = w + (halfWay - 1 + ((w >> droppedBits) & 1u));
+  const bool carry = rounded < w;
   ExceptionFlags flags = 0;
-  const Single result = arith::storeSingleInline(value, flags);
-  if ((flags & arith::flag::overflow) != 0) raiseError(ErrorCode::Overflow);
-  return result;
+  return Single{static_cast<std::uint32_t>(
+      arith::roundPackNarrow(arith::binary32Format, false, exponent + (carry ? 1 : 0),
+                             (rounded & ~droppedMask) | (carry ? Extended::integerBit : 0), flags))};
 }
 
 // The value of a hexadecimal or octal digit character; 16 for any other.
@@ -404,7 +286,7 @@ unsigned radixDigitValue(Byte c) {
 // A number with a radix prefix, from `p`, the place after the "&", in the line
 // from `begin`: the value and the place after the number and its suffix.
 // Nothing is skipped inside it.
-[[gnu::noinline]] ScanResult scanRadix(const Byte* begin, const Byte* p, const Byte* end) {
+ScanResult scanRadix(const Byte* begin, const Byte* p, const Byte* end) {
   unsigned base = 8;
   const Byte letter = p < end ? upperCase(*p) : 0;
   if (letter == 'H' || letter == 'O') {
@@ -454,7 +336,8 @@ unsigned radixDigitValue(Byte c) {
   if (value != 0) {
     const std::int64_t wide = value;
     const auto magnitude = static_cast<std::uint64_t>(wide < 0 ? -wide : wide);
-    result = storeToSingle(extendedFromInteger(magnitude));
+    ExceptionFlags flags = 0;
+    result = arith::storeSingle(extendedFromInteger(magnitude), flags);
     if (value < 0) result.bits |= 0x80000000u;
   }
   return ScanResult{result, static_cast<std::size_t>(p - begin)};
@@ -470,7 +353,7 @@ ScanResult scanNumber(std::string_view text, std::size_t start) {
   // for which an "&" after it is a type suffix.
   const Byte* p = begin + std::min(start, text.size());
   bool returnSkipped = false;
-  if (p < end && isDecimalBlank(*p)) [[unlikely]] {
+  if (p < end && isDecimalBlank(*p)) {
     for (; p < end && isDecimalBlank(*p); ++p) returnSkipped = returnSkipped || *p == '\r';
   }
   if (p < end && *p == '&' && !returnSkipped) return scanRadix(begin, p + 1, end);
@@ -481,10 +364,10 @@ ScanResult scanNumber(std::string_view text, std::size_t start) {
   const auto stop = static_cast<std::size_t>(scan.stop - begin);
   // Without a non-zero digit the number is +0, whatever its sign and exponent.
   if (scan.d == 0) return ScanResult{Single{0}, stop};
-  Single value;
-  if (!scaleByOneProduct(scan.d, scan.k, value)) [[unlikely]]
-    return scanBySteps(scan.d, scan.k, scan.negative, stop);
-  value.bits |= static_cast<std::uint32_t>(scan.negative) << 31;
+  const std::optional<Single> product = scaleByOneProduct(scan.d, scan.k);
+  Single value = product ? *product : scaleBySteps(scan.d, scan.k);
+  // The sign comes after the rounding: a magnitude that became 0 gives -0.
+  if (scan.negative) value.bits |= 0x80000000u;
   return ScanResult{value, stop};
 }
 

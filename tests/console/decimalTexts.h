@@ -16,15 +16,14 @@
 
 #include "base/raiseError.h"
 #include "console/scanNumber.h"
+#include "tests/support/hexText.h"
 
 namespace qroot::console {
 
 // What a reading gives, as one comparable text: the Single's bits and the stop
 // place, or the error raised.
 inline std::string readingText(std::uint32_t bits, std::size_t stop) {
-  char text[48];
-  std::snprintf(text, sizeof text, "%08X stop %zu", static_cast<unsigned>(bits), stop);
-  return text;
+  return arith::hexText(Single{bits}) + " stop " + std::to_string(stop);
 }
 
 inline std::string readingOf(const std::string& line) {

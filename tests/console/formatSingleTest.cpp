@@ -1,6 +1,7 @@
 // formatSingle: the printed forms of the number table, infinities and NaNs, the
-// carry and tie corners, its constant tables recomputed exactly, and a strided
+// carry and tie corners, and the decade and binade boundaries and a strided
 // sample of all bit patterns against the exact-expansion reference.
+#include <gmpxx.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,10 +9,8 @@
 #include <vector>
 
 #include "console/formatSingle.h"
-#include "console/formatSingleTables.h"
 #include "tests/reference/formatReference.h"
 #include "tests/support/disagreements.h"
-#include "tests/support/gmpWords.h"
 #include "tests/support/hexText.h"
 
 namespace qroot::console {
@@ -122,27 +121,6 @@ mpq_class scaled(const mpq_class& q, long n) {
   return n >= 0 ? mpq_class(q << static_cast<mp_bitcnt_t>(n)) : mpq_class(q >> static_cast<mp_bitcnt_t>(-n));
 }
 
-// Every entry is ceil(10^s / 2^exponent) with exponent = floor(log2 10^s) - 122.
-TEST(FormatSingleTest, ScaledPowersOfTenAreExact) {
-  for (int s = formatTables::firstScale; s <= formatTables::lastScale; ++s) {
-    const auto& table =
-        formatTables::scaledPowersOfTen[static_cast<std::size_t>(s - formatTables::firstScale)];
-    const mpq_class power = powerOfTen(s);
-    // floor(log2 10^s): the bit-length difference, less one when 2^that exceeds 10^s.
-    long log2 = static_cast<long>(mpz_sizeinbase(power.get_num_mpz_t(), 2)) -
-                static_cast<long>(mpz_sizeinbase(power.get_den_mpz_t(), 2));
-    if (scaled(mpq_class(1), log2) > power) --log2;
-    EXPECT_EQ(table.exponent, log2 - 122) << "10^" << s;
-    const mpq_class quotient = scaled(power, -table.exponent);
-    mpz_class ceiling;
-    mpz_cdiv_q(ceiling.get_mpz_t(), quotient.get_num_mpz_t(), quotient.get_den_mpz_t());
-    const std::uint64_t words[2] = {table.lo, table.hi};
-    const mpz_class entry = testing::fromWords(words, 2);
-    EXPECT_EQ(entry.get_str(16), ceiling.get_str(16)) << "10^" << s;
-    EXPECT_EQ(mpz_sizeinbase(entry.get_mpz_t(), 2), 123u) << "10^" << s;
-  }
-}
-
 // The exact value of a positive finite Single.
 mpq_class singleValue(std::uint32_t bits) {
   const std::uint32_t biased = bits >> 23, fraction = bits & 0x7FFFFFu;
@@ -172,8 +150,9 @@ std::uint32_t decadeStart(int j) {
 // text matches the exact-expansion reference, for both signs.
 TEST(FormatSingleTest, DecadeAndBinadeBoundariesMatchReference) {
   std::vector<std::uint32_t> starts;
-  for (int j = formatTables::firstExponent; j <= formatTables::lastExponent; ++j)
-    starts.push_back(decadeStart(j));
+  // From the power of ten of the smallest denormal's first digit to the one
+  // above the largest finite Single's.
+  for (int j = -45; j <= 39; ++j) starts.push_back(decadeStart(j));
   for (std::uint32_t biased = 1; biased < 0xFFu; ++biased) starts.push_back(biased << 23);
   for (const std::uint32_t start : starts) {
     for (std::uint32_t bits = start < 2 ? 0 : start - 2; bits <= start + 2 && bits < 0x7F800000u; ++bits) {

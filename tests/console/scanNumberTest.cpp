@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <random>
 #include <string>
@@ -13,6 +12,7 @@
 
 #include "base/raiseError.h"
 #include "console/scanNumber.h"
+#include "tests/support/hexText.h"
 
 namespace qroot::console {
 namespace {
@@ -22,9 +22,7 @@ using namespace std::string_literals;
 // The outcome of a scan as one comparable text: the Single's bits and the stop
 // place, or the raised error code.
 std::string value(std::uint32_t bits, std::size_t stop) {
-  char text[48];
-  std::snprintf(text, sizeof text, "%08X stop %zu", static_cast<unsigned>(bits), stop);
-  return text;
+  return arith::hexText(Single{bits}) + " stop " + std::to_string(stop);
 }
 
 std::string fault(ErrorCode code) { return "error " + std::to_string(static_cast<int>(code)); }

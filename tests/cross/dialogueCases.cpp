@@ -22,6 +22,7 @@
 #include <string_view>
 
 #include "tests/program/runQroot.h"
+#include "tests/support/hexText.h"
 
 namespace qroot::testing {
 namespace {
@@ -148,9 +149,7 @@ std::string escaped(std::string_view bytes) {
     } else if (b == '\\') {
       text += "\\\\";
     } else if (b < 0x20 || b >= 0x7F) {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", b);
-      text += hex;
+      text += "\\x" + arith::hexText(b, 2);
     } else {
       text += c;
     }

@@ -11,6 +11,7 @@
 #include "console/formatSingle.h"
 #include "tests/exhaustive/sweep.h"
 #include "tests/reference/formatReference.h"
+#include "tests/support/hexText.h"
 
 namespace qroot::exhaustive {
 
@@ -42,7 +43,7 @@ SweepTotals sweepBlocks(SharedProgress& shared) {
       ++totals.failed;
       if (shared.failuresSeen.fetch_add(1) < failuresShown) {
         const std::lock_guard<std::mutex> lock(shared.printing);
-        std::printf("formatSingle 0x%08X: \"%.*s\", reference \"%s\"\n", bits,
+        std::printf("formatSingle 0x%s: \"%.*s\", reference \"%s\"\n", arith::hexText(Single{bits}).c_str(),
                     static_cast<int>(actual.size()), actual.data(), expected.c_str());
       }
     }

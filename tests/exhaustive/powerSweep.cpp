@@ -28,6 +28,7 @@
 #include "tests/reference/transcendentalReference.h"
 #include "tests/reference/transcendentalReferenceDetail.h"
 #include "tests/support/gmpWords.h"
+#include "tests/support/hexText.h"
 
 namespace qroot::exhaustive {
 namespace {
@@ -142,9 +143,8 @@ struct Shared {
 void report(Shared& shared, std::uint32_t bits, Extended expected, Extended actual) {
   const std::lock_guard<std::mutex> lock(shared.reportMutex);
   if (shared.reported++ < 10)
-    std::printf("power(b, 2) mismatch: b = %08X: expected %04X:%016llX, got %04X:%016llX\n", bits,
-                expected.signExponent, static_cast<unsigned long long>(expected.significand),
-                actual.signExponent, static_cast<unsigned long long>(actual.significand));
+    std::printf("power(b, 2) mismatch: b = %s: expected %s, got %s\n", arith::hexText(Single{bits}).c_str(),
+                arith::hexText(expected).c_str(), arith::hexText(actual).c_str());
 }
 
 // Every b whose normalised significand is (2^23 + fraction) / 2^23.

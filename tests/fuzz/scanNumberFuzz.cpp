@@ -16,6 +16,7 @@
 #include "console/scanNumber.h"
 #include "tests/console/scanNumberHardware.h"
 #include "tests/fuzz/fuzzCheck.h"
+#include "tests/support/hexText.h"
 
 namespace {
 
@@ -135,8 +136,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     float read = 0;
     static_assert(sizeof read == sizeof outcome.bits);
     std::memcpy(&read, &outcome.bits, sizeof read);
-    QROOT_FUZZ_CHECK(!outcome.raised && read == exact && outcome.stop == line.size(), "integer read as %08X",
-                     static_cast<unsigned>(outcome.bits));
+    QROOT_FUZZ_CHECK(!outcome.raised && read == exact && outcome.stop == line.size(), "integer read as %s",
+                     qroot::arith::hexText(qroot::Single{outcome.bits}).c_str());
   }
 
 #ifdef QROOT_HAVE_X87
@@ -144,8 +145,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::optional<std::uint32_t> expected = qroot::console::hardwareScan(d->m, d->e, d->negative);
     if (expected) {
       QROOT_FUZZ_CHECK(!outcome.raised && outcome.bits == *expected && outcome.stop == line.size(),
-                       "read as %08X, the unit's steps give %08X", static_cast<unsigned>(outcome.bits),
-                       static_cast<unsigned>(*expected));
+                       "read as %s, the unit's steps give %s",
+                       qroot::arith::hexText(qroot::Single{outcome.bits}).c_str(),
+                       qroot::arith::hexText(qroot::Single{*expected}).c_str());
     } else {
       QROOT_FUZZ_CHECK(outcome.raised && outcome.code == ErrorCode::Overflow, "no overflow");
     }

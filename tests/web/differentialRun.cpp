@@ -17,7 +17,6 @@
 #include <utility>
 
 #include "arith/Extended.h"
-#include "arith/inlineOperations.h"
 #include "arith/operations.h"
 #include "arith/power.h"
 #include "base/raiseError.h"
@@ -130,8 +129,6 @@ void runSet(arith::cases::OperandGenerator& random, Line& line) {
   result([&](ExceptionFlags& f) { return loadSingle(single, f); });
   result([&](ExceptionFlags& f) { return loadBinary64(binary64, f); });
   result([&](ExceptionFlags& f) { return storeSingle(a, f); });
-  result([&](ExceptionFlags& f) { return storeSingleInline(a, f); });
-  result([&](ExceptionFlags& f) { return storeSingleThroughBinary64Inline(a, f); });
   result([&](ExceptionFlags& f) { return storeBinary64(a, f); });
   // The power operator: on the two operands, and on a Single squared, as the
   // Solver's b^2.
