@@ -181,7 +181,6 @@ void underMaskedControlWord(Body body) {
   }
 
 QROOT_X87_STORE(hardwareStoreSingle, "")
-QROOT_X87_STORE(hardwareStoreSingleThroughBinary64, "fstpl %[between]\n\tfldl %[between]\n\t")
 #undef QROOT_X87_STORE
 
 // The x87 side of runSoftware, for up to seven streams: x_j = a[j] in
@@ -271,7 +270,6 @@ BENCHMARK(x87<x87DivideStreams, arith::divide, false, streamCount>)->Name("Exten
 BENCHMARK(x87<x87AddThenSquareRootStreams, addThenSquareRoot, true, streamCount>)
     ->Name("Extended/addThenSquareRootStreams/x87");
 BENCHMARK(hardwareStoreSingle)->Name("Extended/storeSingle/x87");
-BENCHMARK(hardwareStoreSingleThroughBinary64)->Name("Extended/storeSingleThroughBinary64/x87");
 
 #endif
 
