@@ -74,14 +74,9 @@ std::unique_ptr<TerminalConsole> TerminalConsole::open(bool standardOutputIsCons
 TerminalConsole::TerminalConsole(int screenDescriptor, const std::optional<TerminalModes>& modes,
                                  const std::string& charset, TerminalSize size, const Terminfo& terminal,
                                  bool keyboardOnTheScreensTerminal)
-    : screenDescriptor_(screenDescriptor),
-      modes_(modes),
-      screen_(size.rows, size.columns),
-      charset_(charset),
-      display_(screenDescriptor, screen_.rows(), screen_.columns(), charset_, terminal) {
-  // A terminal too small for a screen shows what fits of it.
-  if (size.rows != screen_.rows() || size.columns != screen_.columns())
-    display_.resize(size.rows, size.columns);
+    : DisplayedConsole(screenDescriptor, size.rows, size.columns, charset, terminal),
+      screenDescriptor_(screenDescriptor),
+      modes_(modes) {
   if (!modes_) return;
   keyboard_.emplace(STDIN_FILENO, static_cast<std::uint8_t>(modes_->saved().c_cc[VERASE]), charset_);
   // Continued after a stop: the modes are taken again and the screen drawn anew.
@@ -90,7 +85,10 @@ TerminalConsole::TerminalConsole(int screenDescriptor, const std::optional<Termi
     display_.forgetEverything();
     display_.redraw(screen_);
   });
-  keyboard_->onResize([this] { resized(); });
+  keyboard_->onResize([this] {
+    const TerminalSize now = terminalSize(screenDescriptor_);
+    followSize(now.rows, now.columns);
+  });
   // What was typed before the switch went through the terminal's line
   // discipline, and stands before any answer to the question below.
   int typedAhead = 0;
@@ -105,12 +103,6 @@ TerminalConsole::TerminalConsole(int screenDescriptor, const std::optional<Termi
   }
 }
 
-void TerminalConsole::resized() {
-  const TerminalSize size = terminalSize(screenDescriptor_);
-  display_.resize(size.rows, size.columns);
-  display_.redraw(screen_);
-}
-
 void TerminalConsole::restore() {
   display_.askCursorStyle(false);  // its answer would come after the end
   // What the screen holds is drawn, the key line as it is: the end blanks its
@@ -118,8 +110,7 @@ void TerminalConsole::restore() {
   display_.show(screen_);
   if (const auto asked = display_.cursorStyleAwaited(); asked && keyboard_)
     keyboard_->awaitCursorStyleAnswer(*asked + cursorStyleAnswerWait);
-  display_.restore();
-  if (screen_.keyLine()) screen_.setKeyLine(false);
+  putTheDisplayBack();
   if (modes_) modes_->restore();
 }
 

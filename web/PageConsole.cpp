@@ -12,30 +12,21 @@ std::unique_ptr<PageConsole> PageConsole::open() {
 }
 
 PageConsole::PageConsole(int descriptor, PageTerminalSize size, int cursorStyle)
-    : screen_(size.rows, size.columns),
-      display_(descriptor, screen_.rows(), screen_.columns(), charset_,
-               *platform::Terminfo::named(std::string(builtinEntryName))),
+    // xterm.js's charset is UTF-8.
+    : DisplayedConsole(descriptor, size.rows, size.columns, "UTF-8",
+                       *platform::Terminfo::named(std::string(builtinEntryName))),
       keyboard_(charset_) {
-  // A terminal too small for a screen shows what fits of it.
-  if (size.rows != screen_.rows() || size.columns != screen_.columns())
-    display_.resize(size.rows, size.columns);
   // The page tells its terminal's cursor style: the end puts it back, and
   // nothing needs to ask the terminal.
   display_.cursorStyleAnswered(cursorStyle);
-  keyboard_.onResize([this](PageTerminalSize newSize) { resized(newSize); });
-}
-
-void PageConsole::resized(PageTerminalSize size) {
-  display_.resize(size.rows, size.columns);
-  display_.redraw(screen_);
+  keyboard_.onResize([this](PageTerminalSize newSize) { followSize(newSize.rows, newSize.columns); });
 }
 
 void PageConsole::restore() {
   // What the screen holds is drawn, the key line as it is: the end blanks its
   // row, as at a Linux terminal.
   display_.show(screen_);
-  display_.restore();
-  if (screen_.keyLine()) screen_.setKeyLine(false);
+  putTheDisplayBack();
 }
 
 }  // namespace qroot::web
