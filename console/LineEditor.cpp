@@ -1,7 +1,6 @@
 // The line editor's loop: each key acts by the key table.
 #include "console/LineEditor.h"
 
-#include <array>
 #include <cstdint>
 
 #include "base/raiseError.h"
