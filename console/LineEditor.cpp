@@ -1,6 +1,7 @@
 // The line editor's loop: each key acts by the key table.
 #include "console/LineEditor.h"
 
+#include <array>
 #include <cstdint>
 
 #include "base/raiseError.h"
